@@ -404,8 +404,8 @@ int RunEditor(int argc, char** argv)
     exports.alert = [](const char* message) { ShowAlert(message, "OK", nullptr); };
     exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
     EditorClient_Windows::SetExportOperations(exports);
-    Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
-                                 { return gEditorClient.ExportPlayerForTarget(packagePath, target); });
+    Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target, std::string& why)
+                                 { return gEditorClient.ExportPlayerForTarget(packagePath, target, why); });
     // The update feed's address is a setting of the build (none by default: the feed then checks nothing).
     gEditorClient.GetUpdateFeed().SetAppcastUrl(TVR_UPDATE_FEED_URL);
     gEditorClient.GetUpdateFeed().Init();

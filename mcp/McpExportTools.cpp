@@ -11,6 +11,7 @@
 #include "mcp/McpFwd.h"
 #include "mcp/McpProjectItems.h"
 #include "mcp/McpToolSchemaBuilder.h"
+#include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
 #include <chrono>
@@ -43,10 +44,35 @@ std::string ReadFolder(const McpJson& arguments)
     return folder;
 }
 
+// The project's standalone targets, as "name" (identifier), for an answer that asks for one.
+std::string StandaloneTargets()
+{
+    std::string list;
+    for (int32_t i = 0; i < Tvr::GetExportPackageCount(); ++i)
+    {
+        const uint64_t target = Tvr::GetExportPackageId(i);
+        if (Tvr::GetExportPackageDeployKind(target) == kStandaloneDeployKind)
+        {
+            const char* name = Tvr::GetExportPackageNameAt(i);
+            list += std::string(list.empty() ? "" : ", ") + "\"" + (name != nullptr ? name : "") + "\" (" +
+                    IdentifierToJson(target).get<std::string>() + ")";
+        }
+    }
+    return list.empty() ? "none: add a macOS, Windows or Linux target with create_export_target" : list;
+}
+
 // The checks and the start, on the editor thread; the game folder's path, and what was saved first.
 std::string StartExport(const McpJson& arguments, std::string& savedFirst)
 {
     RejectInPlayMode("export_package");
+    if (!HasArgument(arguments, "identifier") ||
+        (arguments["identifier"].is_string() && arguments["identifier"].get<std::string>().empty()))
+    {
+        ThrowToolError(kToolUserError, "The argument 'identifier' is missing.",
+                       "export_package builds the export target it is given; the project's standalone targets are " +
+                           StandaloneTargets() + ".",
+                       "Pass one of those identifiers as 'identifier' (get_project_settings lists every target).");
+    }
     const uint64_t target =
         ParseProjectItemId(arguments, "an export target", Tvr::GetExportPackageCount(), &Tvr::GetExportPackageId);
     const std::string folder = ReadFolder(arguments);
@@ -131,14 +157,18 @@ McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
     const auto deadline = std::chrono::steady_clock::now() + kExportLimit;
     int32_t outcome = ExportOutcome::kRunning;
     std::string why;
+    std::string warning;
     while (outcome == ExportOutcome::kRunning && std::chrono::steady_clock::now() < deadline)
     {
         const McpJson state = RunOnEditorThread(
             [&]
             {
                 const int32_t now = Tvr::GetGameExportOutcome();
-                why = now == ExportOutcome::kFailedOutcome || now == ExportOutcome::kRefused ? Tvr::GetGameExportError()
-                                                                                             : "";
+                why = now == ExportOutcome::kFailedOutcome || now == ExportOutcome::kRefused ||
+                              now == ExportOutcome::kNotAssembled
+                          ? Tvr::GetGameExportError()
+                          : "";
+                warning = now == ExportOutcome::kSucceeded ? Tvr::GetGameExportWarning() : "";
                 return McpJson(now);
             });
         outcome = state.get<int32_t>();
@@ -146,7 +176,15 @@ McpJson ExportPackageTool(const McpJson& arguments, const std::string&)
     switch (outcome)
     {
     case ExportOutcome::kSucceeded:
-        return TextContent(savedFirst + "Exported the game to " + gameFolder);
+        return TextContent(savedFirst + "Exported the game to " + gameFolder +
+                           (warning.empty() ? "" : ". Warning: " + warning));
+    case ExportOutcome::kNotAssembled:
+        ThrowToolError(kToolUserError, why,
+                       "A standalone game is the exported data around the player program built for the target's "
+                       "system, taken from the Players folder beside the editor; this build makes only Players/Linux "
+                       "(docs/limits.md), and a player build there that is missing or damaged cannot be used.",
+                       "Put a whole player build for that system into the Players folder beside tavrel-editor, or "
+                       "export a Linux target; then export again.");
     case ExportOutcome::kFailedOutcome:
         ThrowToolError(kToolInternalError, "The export failed: " + why,
                        "The package was built over several frames and the export stopped before the game was "

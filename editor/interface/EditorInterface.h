@@ -1009,14 +1009,18 @@ bool HasDeploymentFailed();
 const char* GetDeploymentStatusText();
 void ClearDeploymentFailure();
 // How the last standalone game export ended, kept after the shell has shown and cleared a failure: 0 none
-// was started, 1 running, 2 finished, 3 failed (GetGameExportError says why), 4 cancelled.
+// was started, 1 running, 2 finished, 3 failed (GetGameExportError says why), 4 cancelled, 5 refused (a scene
+// the game needs cannot be read), 6 not assembled (no usable player build for the target's system).
 int32_t GetGameExportOutcome();
 // Valid until the next deployment call.
 const char* GetGameExportError();
+// What the last finished game export built without (missing or damaged files the game names); empty when
+// nothing. Valid until the next deployment call.
+const char* GetGameExportWarning();
 // The host's end of a notarisation it started.
 void FinishExportNotarization(bool success, const char* message);
 // The host's function that builds a standalone game around the exported package; a later call replaces it.
-void SetAssembleGameCallback(bool (*assemble)(const char* packagePath, uint64_t package));
+void SetAssembleGameCallback(bool (*assemble)(const char* packagePath, uint64_t package, std::string& why));
 // The editor's package builder, installed by the export services; the editor instance gets one from it.
 void SetPackageBuilderFactory(Handle<PackageBuilder> (*factory)(int pool));
 } // namespace Tvr

@@ -131,11 +131,15 @@ void ExternalDeploymentManager::ReportExportFailure()
     }
 }
 
-void ExternalDeploymentManager::Continue()
+void ExternalDeploymentManager::Continue(const std::string& warning)
 {
+    if (!warning.empty())
+    {
+        TVR_LOG_ERROR("%s", warning.c_str());
+    }
     if (mStandaloneLoader->IsExporting())
     {
-        mStandaloneLoader->Continue();
+        mStandaloneLoader->Continue(warning);
     }
     else
     {

@@ -33,8 +33,9 @@ public:
     void Deploy(const char* location, uint64_t target);
     bool ExportPackage(const char* packagePath, uint64_t target);
     void ReportExportFailure();
-    // The package build has finished (the builder calls it on the main thread).
-    void Continue();
+    // The package build has finished (the builder calls it on the main thread); `warning` names what the
+    // package lacks though it was built.
+    void Continue(const std::string& warning = std::string());
     // Asks the running package build to stop; the builder then calls ExportCancelled.
     void CancelExport();
     // The build stopped before it was complete: its file is deleted and the loaders go back to idle quietly.

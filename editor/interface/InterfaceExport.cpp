@@ -397,6 +397,13 @@ const char* GetGameExportError()
     return sStatusText.c_str();
 }
 
+const char* GetGameExportWarning()
+{
+    Handle<ExternalDeploymentManager> deployment = Deployment();
+    sStatusText = deployment.Valid() ? deployment->GetStandaloneLoader()->GetWarningText() : std::string();
+    return sStatusText.c_str();
+}
+
 void FinishExportNotarization(bool success, const char* message)
 {
     if (Handle<ExternalDeploymentManager> deployment = Deployment(); deployment.Valid())
@@ -405,7 +412,7 @@ void FinishExportNotarization(bool success, const char* message)
     }
 }
 
-void SetAssembleGameCallback(bool (*assemble)(const char* packagePath, uint64_t package))
+void SetAssembleGameCallback(bool (*assemble)(const char* packagePath, uint64_t package, std::string& why))
 {
     StandaloneBuildLoader::SetAssembleGameCallback(assemble);
 }

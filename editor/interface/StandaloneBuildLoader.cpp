@@ -27,6 +27,7 @@ void StandaloneBuildLoader::SetAssembleGameCallback(AssembleGameCallback callbac
 void StandaloneBuildLoader::Init()
 {
     mError.clear();
+    mWarning.clear();
     mPackagePath.clear();
     mTarget = 0;
     mState = kIdle;
@@ -37,15 +38,19 @@ void StandaloneBuildLoader::Begin(const char* packagePath, uint64_t target)
 {
     mPackagePath = packagePath != nullptr ? packagePath : "";
     mTarget = target;
+    mWarning.clear();
     mState = kExporting;
     mOutcome = kRunning;
 }
 
-void StandaloneBuildLoader::Continue()
+void StandaloneBuildLoader::Continue(const std::string& warning)
 {
-    if (sAssembleGame == nullptr || !sAssembleGame(mPackagePath.c_str(), mTarget))
+    mWarning = warning;
+    std::string why = "this editor has no game assembly";
+    if (sAssembleGame == nullptr || !sAssembleGame(mPackagePath.c_str(), mTarget, why))
     {
-        Fail("The game data was exported, but the game could not be assembled. See the debug log for the reason.");
+        Fail(("The game could not be assembled, so nothing was exported: " + why + ".").c_str());
+        mOutcome = kNotAssembled;
         return;
     }
     Handle<Project> project = ProjectOf(*this);

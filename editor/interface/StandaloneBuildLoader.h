@@ -32,18 +32,22 @@ public:
         kCancelled = 4,
         // Not exported: the game would not run as built (a scene it needs cannot be read).
         kRefused = 5,
+        // The package was built, but the game could not be assembled around it (no player build for the
+        // target's system beside the editor, or a damaged one): nothing was left in the game folder.
+        kNotAssembled = 6,
     };
 
     // The host's function that builds the game around the written package; empty until a host installs
     // it. The notarisation and signing-identity callbacks are the editor interface's (SetNotarizeCallback).
-    using AssembleGameCallback = bool (*)(const char* packagePath, uint64_t target);
+    using AssembleGameCallback = bool (*)(const char* packagePath, uint64_t target, std::string& why);
     static void SetAssembleGameCallback(AssembleGameCallback callback);
 
     void Init() override;
 
     void Begin(const char* packagePath, uint64_t target);
-    // The package has been written: assemble, then notarise or finish.
-    void Continue();
+    // The package has been written: assemble, then notarise or finish. `warning` says what the package lacks
+    // though the game was built (files the project names that are missing or damaged).
+    void Continue(const std::string& warning = std::string());
     void StartNotarization();
     void ExportFailed();
     void NotarizationFinished(bool success, const char* message);
@@ -56,6 +60,8 @@ public:
     void Cancelled();
 
     const std::string& GetErrorText() const { return mError; }
+    // What the last export built despite (empty when nothing): kept with its outcome.
+    const std::string& GetWarningText() const { return mWarning; }
     const char* GetStatusLine() const;
     const std::string& GetPackagePath() const { return mPackagePath; }
     uint64_t GetTarget() const { return mTarget; }
@@ -67,6 +73,7 @@ public:
 
 private:
     std::string mError;
+    std::string mWarning;
     std::string mPackagePath;
     uint64_t mTarget = 0;
     int32_t mState = kIdle;

@@ -119,10 +119,33 @@ bool ReadBytes(const fs::path& path, std::string& bytes)
     return in.good() || in.eof();
 }
 
+// Why a file of the project is not to be written over; empty when it may be. Writing puts a new file in its
+// place, which would replace a symbolic link with a copy (its target left naming the old paths) and make a
+// read-only file writable again: both are left as they are, even where the folder would allow it.
+std::string WhyNotWritable(const fs::path& path)
+{
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(path, error)))
+    {
+        return "it is a symbolic link";
+    }
+    const fs::perms permissions = fs::status(path, error).permissions();
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (error || (permissions & writable) == fs::perms::none || access(path.c_str(), W_OK) != 0)
+    {
+        return "it is read-only";
+    }
+    return std::string();
+}
+
 // Written beside the file and then put in its place, so that the file is never half written; the new file
-// keeps the old one's permissions.
+// keeps the old one's permissions. A file WhyNotWritable refuses is not written.
 bool WriteBytes(const fs::path& path, const std::string& bytes)
 {
+    if (!WhyNotWritable(path).empty())
+    {
+        return false;
+    }
     const fs::path temporary = path.string() + ".repoint-" + std::to_string(getpid());
     std::error_code error;
     const fs::perms permissions = fs::status(path, error).permissions();
@@ -766,8 +789,22 @@ std::vector<ProjectFileMove> TakeProjectFileMoves()
 std::vector<ReferenceChange> TakePendingReferenceChanges()
 {
     std::vector<ReferenceChange> changes;
+    const fs::path project = ProjectFolderPath();
+    std::string stale;
     for (const ReferenceChange& pending : sPending)
     {
+        // A file or folder made at the old path since is what the references of that name now mean: the old
+        // change no longer applies to them.
+        std::error_code error;
+        if (pending.kind == ReferenceKind::FilePath && !project.empty() &&
+            fs::exists(fs::symlink_status(project / pending.from, error)))
+        {
+            if (stale.find("\n  " + pending.from + " -> ") == std::string::npos)
+            {
+                stale += "\n  " + pending.from + " -> " + pending.to;
+            }
+            continue;
+        }
         // Several files wait for the same change: it is given once.
         const bool given = std::any_of(changes.begin(), changes.end(),
                                        [&pending](const ReferenceChange& change) {
@@ -780,6 +817,13 @@ std::vector<ReferenceChange> TakePendingReferenceChanges()
         }
     }
     sPending.clear();
+    if (!stale.empty())
+    {
+        AddFileMoveWarning("These earlier moves were not applied again: a file or folder of the old name is in "
+                           "the project now, and the files that still name it mean that one:" +
+                               stale,
+                           false);
+    }
     return changes;
 }
 
@@ -964,6 +1008,10 @@ void UndoRepointReferences::RepointFiles(const std::vector<ReferenceChange>& cha
                  !GetDamagedFileDescription(relative.c_str()).empty())
         {
             why = "it is damaged, and only part of it was read";
+        }
+        else if (const std::string refused = WhyNotWritable(file); !refused.empty())
+        {
+            why = refused;
         }
         else if (!WriteBytes(file, rewritten))
         {

@@ -21,6 +21,20 @@
 
 namespace Tvr
 {
+namespace
+{
+// "a; b; c"
+std::string JoinedList(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+    {
+        text += (text.empty() ? "" : "; ") + item;
+    }
+    return text;
+}
+} // namespace
+
 Handle<EditorPackageBuilder> EditorPackageBuilder::ForRoot(const Handle<AppRoot>& root)
 {
     Handle<EditorPackageBuilder> builder;
@@ -141,6 +155,23 @@ void EditorPackageBuilder::FinishPackageBuild(int /*pool*/, const Handle<Storage
         }
         refusal += "Mend or restore them, or change what names them, and export again.";
     }
+    // An entry that could not be stored would fail to load in the game: the package is not finished either.
+    const std::vector<std::string> unstored =
+        mScenesJob.Valid() ? mScenesJob->GetUnstoredFiles() : std::vector<std::string>();
+    if (!cancelled && refusal.empty() && !unstored.empty())
+    {
+        refusal = "The game was not exported: " + JoinedList(unstored) +
+                  ". Check that the disk has room and the files are whole, then export again.";
+    }
+    // Missing files are the author's to mend, and the game runs without them: it is exported, and told.
+    std::string warning;
+    if (!cancelled && refusal.empty() && mScenesJob.Valid() && !mScenesJob->GetMissingFiles().empty())
+    {
+        warning = "The game was exported without files it names (a picture shows as the placeholder there, a sound "
+                  "plays nothing): " +
+                  JoinedList(mScenesJob->GetMissingFiles()) +
+                  ". Restore them, or fix the paths with Edit > Fix Broken Asset Paths, and export again.";
+    }
     if (!cancelled && refusal.empty() && root->GetProject().Valid())
     {
         root->GetProject()->Save("project.tvp", storage, mTarget);
@@ -166,7 +197,7 @@ void EditorPackageBuilder::FinishPackageBuild(int /*pool*/, const Handle<Storage
     }
     else
     {
-        deployment->Continue();
+        deployment->Continue(warning);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
+#include "engine/assets/SoundAsset.h"
 #include "engine/scene/SceneAsset.h"
 
 #include <cstring>
@@ -34,6 +36,8 @@ void ExportAssetsJob::Setup(const Handle<AppRoot>& root, const Handle<StorageInt
     mCopiedAssets = &copiedAssets;
     mPendingSnippets = &pendingSnippets;
     mInstancedSnippets = &instancedSnippets;
+    mMissing.clear();
+    mUnstored.clear();
     mIndex.store(0);
 }
 
@@ -92,7 +96,28 @@ void ExportAssetsJob::ProcessSingleItem()
             {
                 database->LoadAsset(asset, true);
             }
-            database->WriteAssetToDisk(asset, path.c_str(), true, mStorage);
+            size_t written = 0;
+            const bool saved = database->WriteAssetToDisk(asset, path.c_str(), true, mStorage, &written);
+            const bool empty = saved && written == 0 && !asset->IsLoadFailed();
+            if (asset->IsLoadFailed())
+            {
+                mMissing.push_back(
+                    path + (database->AssetExists(asset->GetPath()) ? " (it cannot be read)" : " (it is missing)"));
+            }
+            else if (empty && dynamic_cast<SoundAsset*>(asset.Get()) != nullptr)
+            {
+                // The sound's encoder takes only what decodes: its file is damaged, and the game plays nothing.
+                mMissing.push_back(path + " (it does not decode as a sound)");
+            }
+            if (!saved)
+            {
+                mUnstored.push_back(path + " (it could not be written into the package)");
+            }
+            else if (empty && dynamic_cast<ImageAsset*>(asset.Get()) != nullptr)
+            {
+                // A picture that was read always encodes to some bytes: none is an encoder that failed.
+                mUnstored.push_back(path + " (its picture could not be encoded for the package)");
+            }
             mCopiedAssets->insert(path);
             if (extension == "snip" && mInstancedSnippets->count(path) == 0)
             {

@@ -41,6 +41,11 @@ public:
     void ProcessSingleItem() override;
     bool Done() const override;
     float PrecentComplete() const override;
+    // Since Setup, in the order met: files the exported assets name that are missing or could not be read
+    // (the package holds the placeholder the editor shows for them), and entries that could not be stored,
+    // each as "<path> (<why>)". Read only while the job is idle.
+    const std::vector<std::string>& GetMissingFiles() const { return mMissing; }
+    const std::vector<std::string>& GetUnstoredFiles() const { return mUnstored; }
 
 private:
     // True when the asset at index is copied by this batch (a path, not the batch's scene, not yet copied).
@@ -59,5 +64,7 @@ private:
     PathSet* mPendingSnippets = nullptr;
     PathSet* mInstancedSnippets = nullptr;
     Handle<SceneAsset> mScene;
+    std::vector<std::string> mMissing;
+    std::vector<std::string> mUnstored;
 };
 } // namespace Tvr

@@ -36,6 +36,9 @@ public:
     const ExportAssetsJob::PathSet& GetCopiedAssets() const { return mCopiedAssets; }
     // The scenes the game needs that could not be read, each as "<path> <why>", in the order they were met.
     const std::vector<std::string>& GetUnreadableScenes() const { return mUnreadableScenes; }
+    // What the assets job met: see ExportAssetsJob.
+    const std::vector<std::string>& GetMissingFiles() const { return mAssetsJob->GetMissingFiles(); }
+    const std::vector<std::string>& GetUnstoredFiles() const { return mAssetsJob->GetUnstoredFiles(); }
 
 private:
     bool NothingLeft() const;

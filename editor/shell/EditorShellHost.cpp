@@ -32,20 +32,25 @@ void ReportMenuExportEnd()
     switch (Tvr::GetGameExportOutcome())
     {
     case Tvr::StandaloneBuildLoader::kSucceeded:
+    {
         sExportedFolder = sClient->GetMenuExportFolder();
-        ShowAlert(("The game was exported to " + sExportedFolder + ".").c_str(), "OK",
-                  [](const AlertResult& result)
-                  {
-                      EditorShell& shell = EditorShell::Get();
-                      if (result.button == 1 && shell.openFolder != nullptr && !shell.openFolder(sExportedFolder))
-                      {
-                          ShowWarning(("The folder " + sExportedFolder + " could not be opened.").c_str());
-                      }
-                  });
+        const std::string warning = Tvr::GetGameExportWarning();
+        ShowAlert(
+            ("The game was exported to " + sExportedFolder + "." + (warning.empty() ? "" : "\n\n" + warning)).c_str(),
+            "OK",
+            [](const AlertResult& result)
+            {
+                EditorShell& shell = EditorShell::Get();
+                if (result.button == 1 && shell.openFolder != nullptr && !shell.openFolder(sExportedFolder))
+                {
+                    ShowWarning(("The folder " + sExportedFolder + " could not be opened.").c_str());
+                }
+            });
         AddAlertButton("Open Folder");
-        SetAlertMark(AlertMark::Done);
+        SetAlertMark(warning.empty() ? AlertMark::Done : AlertMark::Warning);
         sClient->ClearMenuExportFolder();
         break;
+    }
     case Tvr::StandaloneBuildLoader::kRunning:
         break;
     default:

@@ -232,11 +232,14 @@ public:
     // when it could not be started.
     static bool OpenFolderOnDesktop(const std::string& folder);
     void ExportForPublishingCommand(uint64_t target);
-    // The standalone builder's assemble-game step for the package it wrote into the game folder.
-    bool ExportPlayerForTarget(const char* packagePath, uint64_t target);
-    bool ExportMacGame(const std::string& packagePath, const std::string& gameFolder, uint64_t target);
-    bool ExportWindowsGame(const std::string& gameFolder, uint64_t target);
-    bool ExportLinuxGame(const std::string& packagePath, const std::string& gameFolder);
+    // The standalone builder's assemble-game step for the package it wrote into the game folder; false with
+    // what failed in `why`, and then nothing this export wrote is left in the game folder (the package
+    // included), nor the folder itself once empty.
+    bool ExportPlayerForTarget(const char* packagePath, uint64_t target, std::string& why);
+    bool ExportMacGame(const std::string& packagePath, const std::string& gameFolder, uint64_t target,
+                       std::string& why);
+    bool ExportWindowsGame(const std::string& gameFolder, uint64_t target, std::string& why);
+    bool ExportLinuxGame(const std::string& packagePath, const std::string& gameFolder, std::string& why);
     // Copies every file and folder; goes on after a failure and then answers false.
     static bool CopyFolderRecursive(const std::string& source, const std::string& destination);
     // The project's title made safe as a file name.

@@ -377,24 +377,52 @@ void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
     StartDeployment(made.c_str(), target);
 }
 
-bool EditorClient_Windows::ExportPlayerForTarget(const char* packagePath, uint64_t target)
+bool EditorClient_Windows::ExportPlayerForTarget(const char* packagePath, uint64_t target, std::string& why)
 {
     const std::string package = packagePath != nullptr ? packagePath : "";
     const size_t separator = package.find_last_of("/\\");
     const std::string gameFolder = separator == std::string::npos ? package : package.substr(0, separator);
     const std::string platform = PlatformOf(target);
+    // What the folder held before the game was assembled in it, the package aside: a failed assembly takes
+    // away everything else, so that no half-made game is left behind.
+    std::vector<fs::path> before = FindFiles(gameFolder, [](const fs::path&) { return true; });
+    before.erase(std::remove(before.begin(), before.end(), fs::path(package)), before.end());
+    why.clear();
+    bool ok = false;
     if (platform == "macos")
     {
-        return ExportMacGame(package, gameFolder, target);
+        ok = ExportMacGame(package, gameFolder, target, why);
     }
-    if (platform == "linux")
+    else if (platform == "linux")
     {
-        return ExportLinuxGame(package, gameFolder);
+        ok = ExportLinuxGame(package, gameFolder, why);
     }
-    return ExportWindowsGame(gameFolder, target);
+    else
+    {
+        ok = ExportWindowsGame(gameFolder, target, why);
+    }
+    if (ok)
+    {
+        return true;
+    }
+    Log_Error("The game could not be assembled in %s: %s.", gameFolder.c_str(), why.c_str());
+    std::error_code error;
+    for (const fs::path& entry : FindFiles(gameFolder, [](const fs::path&) { return true; }))
+    {
+        if (std::find(before.begin(), before.end(), entry) == before.end())
+        {
+            fs::remove_all(entry, error);
+        }
+    }
+    if (fs::is_empty(gameFolder, error))
+    {
+        fs::remove(gameFolder, error);
+    }
+    return false;
 }
 
-bool EditorClient_Windows::ExportMacGame(const std::string& packagePath, const std::string& gameFolder, uint64_t target)
+bool EditorClient_Windows::ExportMacGame(const std::string& packagePath, const std::string& gameFolder, uint64_t target,
+                                         std::string& why)
 {
     const bool steam = IsSteamTarget(target);
     const std::string source = GetPlayersFolder() + (steam ? "/MacOSSteam.zip" : "/MacOS.zip");
@@ -424,52 +452,53 @@ bool EditorClient_Windows::ExportMacGame(const std::string& packagePath, const s
     }
     else
     {
-        Log_Error("Could not build the macOS game from %s. What failed: %s.", source.c_str(), failure.c_str());
+        why = "the macOS game could not be built from the player " + source + ": " + failure;
     }
     return ok;
 }
 
-bool EditorClient_Windows::ExportWindowsGame(const std::string& gameFolder, uint64_t target)
+bool EditorClient_Windows::ExportWindowsGame(const std::string& gameFolder, uint64_t target, std::string& why)
 {
     const std::string source = GetPlayersFolder() + (IsSteamTarget(target) ? "/WindowsSteam" : "/Windows");
     if (!CopyFolderRecursive(source, gameFolder))
     {
-        Log_Error("Could not copy the player from %s into the export folder.", source.c_str());
+        why = "the player could not be copied from " + source + " (a Windows player build belongs there)";
         return false;
     }
     const std::vector<fs::path> found = FindFiles(gameFolder, &HasExeExtension);
     if (found.empty())
     {
-        Log_Error("%s", "No player executable was found in the export folder.");
+        why = "the player in " + source + " has no program (.exe)";
         return false;
     }
     // Windows compares file names without regard to case: a player already named so needs no rename.
     if (!RenamePlayer(found.front(), fs::path(gameFolder) / (GetGameName() + ".exe"), true))
     {
-        Log_Error("%s", "Could not rename the player executable.");
+        why = "the player's program could not be renamed after the game";
         return false;
     }
     return true;
 }
 
-bool EditorClient_Windows::ExportLinuxGame(const std::string& packagePath, const std::string& gameFolder)
+bool EditorClient_Windows::ExportLinuxGame(const std::string& packagePath, const std::string& gameFolder,
+                                           std::string& why)
 {
     const std::string source = GetPlayersFolder() + "/Linux";
     if (!CopyFolderRecursive(source, gameFolder))
     {
-        Log_Error("Could not copy the player from %s into the export folder.", source.c_str());
+        why = "the player could not be copied from " + source;
         return false;
     }
     // The player's program is the one executable file at the top of its folder.
     const std::vector<fs::path> found = FindFiles(gameFolder, &IsExecutableFile);
     if (found.empty())
     {
-        Log_Error("%s", "No player executable was found in the export folder.");
+        why = "the player in " + source + " has no program (an executable file)";
         return false;
     }
     if (!RenamePlayer(found.front(), fs::path(gameFolder) / GetGameName(), false))
     {
-        Log_Error("%s", "Could not rename the player executable.");
+        why = "the player's program could not be renamed after the game";
         return false;
     }
     // The player looks for its package in the Assets folder beside it.
@@ -479,7 +508,7 @@ bool EditorClient_Windows::ExportLinuxGame(const std::string& packagePath, const
     fs::rename(packagePath, assets / "data.tvk", error);
     if (error)
     {
-        Log_Error("Could not move the game data into %s.", assets.c_str());
+        why = "the game data could not be moved into " + assets.string();
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <unordered_map>
 
 namespace Tvr
@@ -114,6 +115,34 @@ void ReportPaletteMisses(const AsepriteFile& document, const char* path)
         }
     }
 }
+
+// A refusal's text, which the reader logs and keeps as the file's problem.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+// The top-level groups that each get a row of the atlas when every one is imported; none otherwise.
+std::vector<size_t> AtlasGroups(const AsepriteFile& document, bool everyTopLevelGroup)
+{
+    std::vector<size_t> groups;
+    for (size_t i = 0; everyTopLevelGroup && i < document.layers.size(); ++i)
+    {
+        const AsepriteLayer& layer = document.layers[i];
+        if (layer.childLevel == 0 && layer.type == AsepriteLayer::kGroup &&
+            (layer.flags & AsepriteLayer::kReference) == 0)
+        {
+            groups.push_back(i);
+        }
+    }
+    return groups;
+}
 } // namespace
 
 void AsepriteAsset::Init()
@@ -135,16 +164,6 @@ void AsepriteAsset::Reset()
     mGroupNames.clear();
     mSkippedTilemaps = false;
     mReadProblem.clear();
-}
-
-bool AsepriteAsset::Refuse(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    mReadProblem = LogAsepriteProblem(format, arguments);
-    va_end(arguments);
-    ImageAsset::DecodeRawData(nullptr, 0);
-    return true;
 }
 
 void AsepriteAsset::Discard()
@@ -179,7 +198,33 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
 {
     Reset();
     AsepriteFile document;
-    if (data == nullptr || size <= 0 || !ReadAsepriteFile(data, static_cast<size_t>(size), document))
+    // The atlas is sized from the frames, the canvas and the groups alone: a file that no image can hold is
+    // refused before a single cel is decoded.
+    int32_t columns = 1;
+    int64_t atlasWidth = 0;
+    int64_t atlasHeight = 0;
+    const auto checkAtlas = [&](const AsepriteFile& read) -> std::string
+    {
+        const int64_t rows =
+            std::max<int64_t>(1, static_cast<int64_t>(AtlasGroups(read, mImportEveryTopLevelGroup).size()));
+        const int64_t cells = static_cast<int64_t>(read.frames.size()) * rows;
+        // Refused before the layout is searched or the atlas allocated, as any image of that size would be.
+        if (cells > kMaxPixelCount / (int64_t{read.width} * read.height))
+        {
+            return Format("Aseprite file %s has %lld cells of %dx%d, more than one image may hold.", GetPath(),
+                          static_cast<long long>(cells), read.width, read.height);
+        }
+        columns = AtlasColumns(static_cast<int32_t>(cells), read.width, read.height);
+        atlasWidth = int64_t{columns} * read.width;
+        atlasHeight = (cells + columns - 1) / columns * read.height;
+        if (atlasWidth > kMaxDimension || atlasHeight > kMaxDimension || atlasWidth * atlasHeight > kMaxPixelCount)
+        {
+            return Format("Aseprite file %s would need a %dx%d atlas, larger than an image may be.", GetPath(),
+                          static_cast<int>(atlasWidth), static_cast<int>(atlasHeight));
+        }
+        return std::string();
+    };
+    if (data == nullptr || size <= 0 || !ReadAsepriteFile(data, static_cast<size_t>(size), document, checkAtlas))
     {
         TVR_LOG_MESSAGE("Failed to parse Aseprite file %s.", GetPath());
         mReadProblem = document.problem.empty() ? "The file is empty or could not be read." : document.problem;
@@ -193,40 +238,13 @@ bool AsepriteAsset::DecodeRawData(const uint8_t* data, int size)
     }
     ReportPaletteMisses(document, GetPath());
 
-    std::vector<size_t> groups;
-    if (mImportEveryTopLevelGroup)
-    {
-        for (size_t i = 0; i < document.layers.size(); ++i)
-        {
-            const AsepriteLayer& layer = document.layers[i];
-            if (layer.childLevel == 0 && layer.type == AsepriteLayer::kGroup &&
-                (layer.flags & AsepriteLayer::kReference) == 0)
-            {
-                groups.push_back(i);
-            }
-        }
-    }
+    const std::vector<size_t> groups = AtlasGroups(document, mImportEveryTopLevelGroup);
     const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(groups.size()));
     const int32_t frameCount = static_cast<int32_t>(document.frames.size());
-    // Refused before the layout is searched or the atlas allocated, as any image of that size would be.
-    if (int64_t{frameCount} * rows * document.width * document.height > kMaxPixelCount)
-    {
-        return Refuse("Aseprite file %s has %d cells of %dx%d, more than one image may hold.", GetPath(),
-                      frameCount * rows, document.width, document.height);
-    }
-    const int32_t cells = frameCount * rows;
-    const int32_t columns = AtlasColumns(cells, document.width, document.height);
-    const int64_t atlasWidth = int64_t{columns} * document.width;
-    const int64_t atlasHeight = int64_t{(cells + columns - 1) / columns} * document.height;
     if (atlasWidth > kTextureWarningSize || atlasHeight > kTextureWarningSize)
     {
         TVR_LOG_MESSAGE("Aseprite file %s produces a %dx%d atlas, which may exceed the maximum texture size.",
                         GetPath(), static_cast<int>(atlasWidth), static_cast<int>(atlasHeight));
-    }
-    if (atlasWidth > kMaxDimension || atlasHeight > kMaxDimension || atlasWidth * atlasHeight > kMaxPixelCount)
-    {
-        return Refuse("Aseprite file %s would need a %dx%d atlas, larger than an image may be.", GetPath(),
-                      static_cast<int>(atlasWidth), static_cast<int>(atlasHeight));
     }
 
     AtlasLayout layout;

@@ -81,9 +81,6 @@ public:
 
 private:
     void Reset();
-    // Logs the reason, keeps it as the read problem and gives the image its placeholder; true, as a decode
-    // that ends there returns.
-    bool Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     int32_t mFrameWidth = 0;
     int32_t mFrameHeight = 0;

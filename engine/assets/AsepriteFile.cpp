@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <unordered_map>
 
 namespace Tvr
@@ -109,6 +110,12 @@ struct PendingCel
     size_t inputLength = 0;
     bool compressed = false;
     int result = Z_OK;
+    // The part of the cel its pixels were decoded for; nothing before it is decoded.
+    bool decoded = false;
+    uint16_t decodedLeft = 0;
+    uint16_t decodedTop = 0;
+    uint16_t decodedWidth = 0;
+    uint16_t decodedHeight = 0;
 };
 
 // Cels of more decoded bytes than this in all are inflated on several threads.
@@ -123,6 +130,9 @@ struct ReadState
     // What the cels claim to decode to, and the palettes kept, as they are read.
     uint64_t decodeBytes = 0;
     std::vector<PendingCel> cels;
+    // The (frame << 16 | layer) whose drawn cel was dropped as damaged: every cel of the layer in that frame
+    // is then decoded, and the first whole one is drawn.
+    std::set<uint64_t> fallbacks;
 };
 
 // Logs why the file is refused and keeps it in the document for the editor to show.
@@ -497,6 +507,32 @@ void ResolveLinks(AsepriteFile& out, const FirstCels& first)
     }
 }
 
+uint64_t FallbackKey(size_t frame, uint16_t layer)
+{
+    return static_cast<uint64_t>(frame) << 16 | layer;
+}
+
+// A frame draws the first cel of each of the file's layers: a later cel of the same layer in that frame, or a
+// cel of a layer the file lacks, is never drawn and keeps no pixels, so that it is never decoded either
+// (unless the drawn one turned out damaged: see ReadState::fallbacks). A kept cel keeps the whole of itself
+// (KeepDrawnParts then trims one larger than the canvas).
+void KeepOnlyDrawnCels(AsepriteFile& out, const FirstCels& first, const std::set<uint64_t>& fallbacks)
+{
+    for (size_t f = 0; f < out.frames.size(); ++f)
+    {
+        std::vector<AsepriteCel>& cels = out.frames[f].cels;
+        for (size_t c = 0; c < cels.size(); ++c)
+        {
+            AsepriteCel& cel = cels[c];
+            const bool drawn = cel.layer < out.layers.size() &&
+                               (first[f].at(cel.layer) == c || fallbacks.count(FallbackKey(f, cel.layer)) != 0);
+            cel.keptLeft = cel.keptTop = 0;
+            cel.keptWidth = drawn ? cel.width : 0;
+            cel.keptHeight = drawn ? cel.height : 0;
+        }
+    }
+}
+
 // A cel larger than its canvas keeps only the columns and rows that the frames showing it (its own and
 // those linking to it, each placing it where its own cel says) put on the canvas: art moved off the
 // canvas is never drawn, and keeping it would let a small file hold many canvases' worth of pixels.
@@ -622,17 +658,28 @@ int InflateCel(const uint8_t* input, size_t inputLength, const AsepriteCel& cel,
     return result == Z_STREAM_END ? Z_OK : result;
 }
 
-// Gives every cel its kept pixels, copied or inflated; a compressed cel whose stream does not inflate to
-// exactly its pixels is dropped. A cel that keeps nothing (it lies off the canvas in every frame showing
-// it) is left without pixels and draws nothing.
-void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
+// Gives every drawn cel its kept pixels, copied or inflated, each once for the part it keeps; true when a
+// compressed cel whose stream does not inflate to exactly its pixels was dropped, which may make another cel
+// of its layer the one its frame draws.
+bool DecodeDrawnCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
 {
     const size_t bytesPerPixel = static_cast<size_t>(out.BytesPerPixel());
     std::vector<PendingCel*> inflates;
     for (PendingCel& pending : state.cels)
     {
         AsepriteCel& cel = out.frames[pending.frame].cels[pending.cel];
-        cel.pixels.resize(size_t{cel.keptWidth} * cel.keptHeight * bytesPerPixel);
+        if (pending.decoded && pending.decodedLeft == cel.keptLeft && pending.decodedTop == cel.keptTop &&
+            pending.decodedWidth == cel.keptWidth && pending.decodedHeight == cel.keptHeight)
+        {
+            continue;
+        }
+        pending.result = Z_OK;
+        pending.decoded = true;
+        pending.decodedLeft = cel.keptLeft;
+        pending.decodedTop = cel.keptTop;
+        pending.decodedWidth = cel.keptWidth;
+        pending.decodedHeight = cel.keptHeight;
+        cel.pixels.assign(size_t{cel.keptWidth} * cel.keptHeight * bytesPerPixel, 0);
         if (cel.pixels.empty())
         {
             continue;
@@ -668,19 +715,82 @@ void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
     }
     if (!failed)
     {
-        return;
+        return false;
     }
-    // Dropped from the last, so that the indices of the cels still to drop stay as they are; the links
-    // are followed again over the cels that are left.
-    for (auto pending = state.cels.rbegin(); pending != state.cels.rend(); ++pending)
+    // The damaged cels leave their frames in one pass, the others' places in the pending list following.
+    std::vector<std::vector<size_t>> places(out.frames.size());
+    for (const PendingCel& pending : state.cels)
     {
-        if (pending->result != Z_OK)
+        if (pending.result != Z_OK)
         {
-            std::vector<AsepriteCel>& cels = out.frames[pending->frame].cels;
-            cels.erase(cels.begin() + static_cast<long>(pending->cel));
+            std::vector<size_t>& place = places[pending.frame];
+            if (place.empty())
+            {
+                place.resize(out.frames[pending.frame].cels.size());
+            }
+            place[pending.cel] = SIZE_MAX;
+            state.fallbacks.insert(FallbackKey(pending.frame, out.frames[pending.frame].cels[pending.cel].layer));
         }
     }
-    ResolveLinks(out, IndexFirstCels(out));
+    for (size_t f = 0; f < out.frames.size(); ++f)
+    {
+        std::vector<AsepriteCel>& cels = out.frames[f].cels;
+        std::vector<size_t>& place = places[f];
+        size_t kept = 0;
+        for (size_t c = 0; c < place.size(); ++c)
+        {
+            if (place[c] == SIZE_MAX)
+            {
+                continue;
+            }
+            place[c] = kept;
+            if (kept != c)
+            {
+                cels[kept] = std::move(cels[c]);
+            }
+            ++kept;
+        }
+        if (!place.empty())
+        {
+            cels.resize(kept);
+        }
+    }
+    state.cels.erase(std::remove_if(state.cels.begin(), state.cels.end(),
+                                    [](const PendingCel& pending) { return pending.result != Z_OK; }),
+                     state.cels.end());
+    for (PendingCel& pending : state.cels)
+    {
+        if (!places[pending.frame].empty())
+        {
+            pending.cel = places[pending.frame][pending.cel];
+        }
+    }
+    return true;
+}
+
+// Follows the links, finds what each frame draws and decodes it; a dropped cel starts the round again over
+// the cels that are left, every cel of its layer in its frame then decoded, so that a file takes a few rounds
+// however many of its cels are damaged.
+void FillCels(const uint8_t* bytes, ReadState& state, AsepriteFile& out)
+{
+    FirstCels first;
+    do
+    {
+        first = IndexFirstCels(out);
+        ResolveLinks(out, first);
+        KeepOnlyDrawnCels(out, first, state.fallbacks);
+        KeepDrawnParts(out, first);
+    } while (DecodeDrawnCels(bytes, state, out));
+    // What was decoded past a damaged cel and is not drawn after all is let go.
+    for (const PendingCel& pending : state.cels)
+    {
+        AsepriteCel& cel = out.frames[pending.frame].cels[pending.cel];
+        if (first[pending.frame].at(cel.layer) != pending.cel)
+        {
+            cel.keptWidth = cel.keptHeight = 0;
+            cel.pixels = std::vector<uint8_t>();
+        }
+    }
 }
 
 // Cels that name a layer the file lacks, or link to a frame it lacks, draw nothing; the file is still used.
@@ -742,7 +852,7 @@ int32_t AsepriteFile::FrameDuration(int frame) const
     return duration != 0 ? duration : speed;
 }
 
-bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
+bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out, const AsepriteDecodeCheck& check)
 {
     out = AsepriteFile();
     if (bytes == nullptr)
@@ -837,9 +947,13 @@ bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out)
     {
         return RefuseOverBudget(out, state.decodeBytes, out.frames.size());
     }
-    const FirstCels first = IndexFirstCels(out);
-    ResolveLinks(out, first);
-    KeepDrawnParts(out, first);
+    if (check)
+    {
+        if (const std::string problem = check(out); !problem.empty())
+        {
+            return Refuse(out, "%s", problem.c_str());
+        }
+    }
     FillCels(bytes, state, out);
     ReportDanglingCels(out);
     return true;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,10 +123,14 @@ struct AsepriteFile
     uint64_t DecodeBudget() const;
 };
 
+// What a reader's caller refuses in a file read whole but not yet decoded (its layers, frames and cels known,
+// no cel's pixels): the reason, or empty to go on.
+using AsepriteDecodeCheck = std::function<std::string(const AsepriteFile& document)>;
+
 // Parses the whole buffer into a fresh document; false (problems logged, a header that is no Aseprite file
 // silently) when the bytes are not a usable file. A document left by a false result is to be discarded,
-// once its problem has been read.
-bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out);
+// once its problem has been read. `check`, when given, may refuse the file before any cel is decoded.
+bool ReadAsepriteFile(const uint8_t* bytes, size_t length, AsepriteFile& out, const AsepriteDecodeCheck& check = {});
 
 // Formats one of the reader's problems, logs it and returns its text, for the editor to show.
 std::string LogAsepriteProblem(const char* format, va_list arguments);

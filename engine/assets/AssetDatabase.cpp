@@ -434,8 +434,12 @@ void AssetDatabase::FlushAssets()
 }
 
 bool AssetDatabase::WriteAssetToDisk(const Handle<Asset>& asset, const char* path, bool encode,
-                                     const Handle<StorageInterface>& storage)
+                                     const Handle<StorageInterface>& storage, size_t* written)
 {
+    if (written != nullptr)
+    {
+        *written = 0;
+    }
     Handle<StorageInterface> target = storage.Valid() ? storage : mStorage;
     if (!asset.Valid() || path == nullptr || !target.Valid())
     {
@@ -452,6 +456,10 @@ bool AssetDatabase::WriteAssetToDisk(const Handle<Asset>& asset, const char* pat
     size_t size = 0;
     const bool assetKeepsBuffer = asset->GetRawData(&data, size, encode);
     const bool saved = target->Save(path, data, size);
+    if (saved && written != nullptr)
+    {
+        *written = size;
+    }
     if (!assetKeepsBuffer)
     {
         delete[] data;

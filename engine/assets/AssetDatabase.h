@@ -94,8 +94,9 @@ public:
     bool SaveAsset(const Handle<Asset>& asset);
     // Through the given storage, or this database's when that handle is empty. Into this database's storage a
     // file noted as damaged is written over only when MayWriteOverDamagedFile allows it (false otherwise).
+    // `written`, when given, receives the number of bytes written.
     bool WriteAssetToDisk(const Handle<Asset>& asset, const char* path, bool encode,
-                          const Handle<StorageInterface>& storage);
+                          const Handle<StorageInterface>& storage, size_t* written = nullptr);
     bool AssetExists(const char* path);
     // Queues an AssetChangedEvent for the asset with the event manager of this database's instance.
     void NotifyAssetChanged(const Handle<Asset>& asset);

@@ -689,11 +689,13 @@ bool ImageAsset::GetRawData(uint8_t** data, size_t& size, bool encode)
             height = image.height;
         }
     }
-    if (image.channels == 3 || image.channels == 4)
+    // WebP holds no side past WEBP_MAX_DIMENSION, one short of the largest image: such a picture, and one
+    // the WebP encoder fails on, is stored as a PNG, which the players read as well.
+    if ((image.channels == 3 || image.channels == 4) && width <= WEBP_MAX_DIMENSION && height <= WEBP_MAX_DIMENSION)
     {
         EncodeExportWebP(pixels, width, height, image.channels, ExportsLosslessly(), target, size);
     }
-    else
+    if (*target == nullptr)
     {
         EncodePNG(pixels, width, height, image.channels, target, size);
     }

@@ -596,6 +596,40 @@ TEST_F(AsepriteAssetTest, AFileOverItsDecodeBudgetIsRefusedWithTheReason)
     EXPECT_TRUE(asset->GetReadProblem().empty());
 }
 
+// The frames and the canvas alone say the atlas no image can hold: the file is refused having decoded
+// nothing, though its cels are within the decode budget (100 canvases of 4 MB each, zeros, a few
+// kilobytes apiece in the file).
+TEST_F(AsepriteAssetTest, AnAtlasNoImageCanHoldIsRefusedBeforeAnyCelIsDecoded)
+{
+    const Bytes zeros = AsepriteWriter::Deflate(Bytes(size_t(1024) * 1024 * 4, 0));
+    AsepriteWriter writer(1024, 1024);
+    for (int f = 0; f < 100; ++f)
+    {
+        writer.BeginFrame();
+        if (f == 0)
+        {
+            writer.Layer("a");
+        }
+        writer.CelStream(0, 1024, 1024, zeros);
+    }
+    const Bytes bytes = writer.Finish();
+    Tvr::Test::LogCapture log;
+    Handle<AsepriteAsset> asset;
+    size_t held = 0;
+    {
+        Tvr::Test::HeapPeak peak;
+        asset = Decode(bytes);
+        held = peak.Bytes();
+    }
+    EXPECT_TRUE(asset->IsLoadFailed());
+    EXPECT_EQ(asset->GetReadProblem(),
+              "Aseprite file test.aseprite has 100 cells of 1024x1024, more than one image may hold.");
+    if (Tvr::Test::HeapPeak::Available())
+    {
+        EXPECT_LT(held, bytes.size() + (size_t{4} << 20));
+    }
+}
+
 #ifdef TVR_EDITOR_BUILD
 // The editor's table makes Aseprite files Aseprite assets, which the decoder job loads with the
 // project's import settings applied.

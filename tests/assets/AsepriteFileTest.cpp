@@ -298,6 +298,44 @@ TEST(AsepriteFileTest, CelsTheirBytesCannotHoldAreDroppedBeforeTheirPixelsAreAll
     }
 }
 
+// A frame draws its first cel of a layer: further cels of that layer in the frame, and cels of layers the
+// file lacks, are never drawn and never decoded.
+TEST(AsepriteFileTest, CelsNoFrameDrawsAreNotDecoded)
+{
+    const int side = 1024;
+    const Bytes other = AsepriteWriter::Deflate(Rgba(side * side, 1, 2, 3, 255));
+    AsepriteWriter writer(side, side);
+    writer.BeginFrame();
+    writer.Layer("a");
+    writer.CelStream(0, side, side, AsepriteWriter::Deflate(Rgba(side * side, 9, 8, 7, 255)));
+    for (const uint16_t layer : {0, 0, 0, 5})
+    {
+        writer.CelStream(layer, side, side, other);
+    }
+    writer.BeginFrame();
+    writer.LinkedCel(0, 0);
+    const Bytes bytes = writer.Finish();
+    AsepriteFile file;
+    size_t held = 0;
+    {
+        Tvr::Test::HeapPeak peak;
+        ASSERT_TRUE(Read(bytes, file));
+        held = peak.Bytes();
+    }
+    ASSERT_EQ(file.frames[0].cels.size(), 5u);
+    EXPECT_EQ(file.frames[0].cels[0].pixels.size(), size_t(side) * side * 4);
+    EXPECT_EQ(file.frames[0].cels[0].pixels[0], 9);
+    for (size_t c = 1; c < 5; ++c)
+    {
+        EXPECT_TRUE(file.frames[0].cels[c].pixels.empty()) << c;
+    }
+    EXPECT_EQ(file.frames[1].cels.at(0).sourceFrame, 0);
+    if (Tvr::Test::HeapPeak::Available())
+    {
+        EXPECT_LT(held, bytes.size() + size_t(side) * side * 4 + (size_t{1} << 20));
+    }
+}
+
 // What a file's cels may decode to in all is bounded by what it draws, and checked before any cel is
 // decoded: a small file claiming gigabytes is refused at the cost of its own bytes, with the figures.
 TEST(AsepriteFileTest, WhatTheCelsMayDecodeToIsBoundedByWhatTheFileDraws)

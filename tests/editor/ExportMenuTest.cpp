@@ -3,6 +3,7 @@
 // with its folder to open; the desktop's opener gets that folder as a file address through a fixed argv.
 #include "editor/shell/Alert.h"
 #include "editor/undo/UndoProject.h"
+#include "engine/assets/AssetDatabase.h"
 #include "tests/editor/ExportWiring.h"
 #include "tests/editor/PaneFixture.h"
 #include "tests/support/TempFolder.h"
@@ -93,7 +94,8 @@ TEST_F(ExportMenuTest, TheFileMenuExportsAPackageAndShowsAFailureOnce)
     ModalDialog* alert = EditorShell::Get().GetAlert();
     ASSERT_NE(nullptr, alert);
     EXPECT_TRUE(alert->open);
-    EXPECT_EQ("The game data was exported, but the game could not be assembled. See the debug log for the reason.",
+    EXPECT_EQ("The game could not be assembled, so nothing was exported: the player could not be copied from " +
+                  (mRoot / "no-players") + "/Linux.",
               alert->message);
     EXPECT_FALSE(Tvr::HasDeploymentFailed());
 }
@@ -202,13 +204,16 @@ TEST_F(ExportMenuTest, UnsavedChangesAreSavedBeforeAnExport)
 }
 
 // A game export from the menu that finishes says so after its progress, and its "Open Folder" hands the game's
-// folder to the desktop.
+// folder to the desktop. A game exported without a picture it names says which, as a warning.
 TEST_F(ExportMenuTest, AFinishedGameExportSaysSoAndOffersItsFolder)
 {
     static std::string sOpened;
     sOpened.clear();
     Start();
     InstallExports();
+    // The editor's own files where the program has them (the built-in font the sample's texts use).
+    const std::string internal = Tvr::AssetDatabase::GetInternalAssetDirectory();
+    Tvr::AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
     Tvr::Test::WriteWholeFile(mRoot / "Players/Linux/tavrel-player", "#!/bin/sh\n");
     ::chmod((mRoot / "Players/Linux/tavrel-player").c_str(), 0755);
     Tvr::Test::WriteWholeFile(mRoot / "Players/Linux/Assets/shaders/sprite.vert", "void main() {}\n");
@@ -249,6 +254,22 @@ TEST_F(ExportMenuTest, AFinishedGameExportSaysSoAndOffersItsFolder)
     ShowWarning("Something else");
     EXPECT_EQ(AlertMark::Warning, alert->mark);
     alert->open = false;
+
+    std::filesystem::remove(mProject + "/sand.png");
+    EditorClient_Windows::SetPlayersFolder(mRoot / "Players");
+    item->action(item->userData);
+    FramesUntilExported();
+    Tvr::Test::WaitFor([] { return EditorShell::Get().GetAlert()->open; }, [this] { Frame(); },
+                       std::chrono::seconds(30));
+    EditorClient_Windows::SetPlayersFolder("");
+    ASSERT_TRUE(alert->open);
+    EXPECT_EQ(0u, alert->message.find("The game was exported to " + game +
+                                      ".\n\nThe game was exported without files it names (a picture shows as "
+                                      "the placeholder there, a sound plays nothing): sand.png (it is missing)."))
+        << alert->message;
+    EXPECT_EQ(AlertMark::Warning, alert->mark);
+    alert->open = false;
+    Tvr::AssetDatabase::SetInternalAssetDirectory(internal.c_str());
 }
 
 // The opener runs without a shell: a folder whose name holds quotes, spaces and a command substitution

@@ -135,8 +135,8 @@ protected:
         exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
         EditorClient_Windows::SetExportOperations(exports);
         sClient = mClient.get();
-        Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
-                                     { return sClient->ExportPlayerForTarget(packagePath, target); });
+        Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target, std::string& why)
+                                     { return sClient->ExportPlayerForTarget(packagePath, target, why); });
         Tvr::SetProgressCallbacks([](const char* title) { sProgress.push_back(std::string("begin ") + title); },
                                   nullptr, [] { sProgress.push_back("end"); });
         EditorClient_Windows::SetPlayersFolder(mRoot / "Players");
@@ -313,8 +313,15 @@ TEST_F(ExportTest, APlainPackageIsATarOfTheReachableGameWithItsSoundsAsMp3)
     RunExport();
     Tvr::SetLogCallbacks(nullptr, nullptr);
     EXPECT_EQ("", TakeFailure());
-    EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(),
+    // Named by the sound's encoder, and once more in the export's own word on what the game lacks.
+    EXPECT_EQ(2, std::count_if(errors.begin(), errors.end(),
                                [](const std::string& line) { return line.find("broken.wav") != std::string::npos; }));
+    EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(),
+                               [](const std::string& line)
+                               {
+                                   return line.find("without files it names") != std::string::npos &&
+                                          line.find("broken.wav (it does not decode as a sound)") != std::string::npos;
+                               }));
     // The progress bar opened for the export and closed at its end; the scene open before is open again.
     ASSERT_FALSE(sProgress.empty());
     EXPECT_EQ("begin Export Package", sProgress.front());
@@ -512,6 +519,57 @@ TEST_F(ExportTest, ExportedPixelArtShowsEveryPixelAsTheEditorDoes)
     }
 }
 
+// WebP holds no side past 16383 pixels: a 16384-wide strip (as large as an image may be) is stored as a PNG,
+// whole, which the players decode to the editor's pixels.
+TEST_F(ExportTest, APictureWiderThanWebPHoldsIsStoredWholeAsAPng)
+{
+    const int width = 16384;
+    const int height = 64;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            pixels.insert(pixels.end(),
+                          {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(y * 4), 255});
+        }
+    }
+    Tvr::Test::AsepriteWriter writer(width, height);
+    writer.BeginFrame();
+    writer.Layer("strip");
+    writer.Cel(0, 0, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height), pixels);
+    const std::vector<uint8_t> file = writer.Finish();
+    WriteWholeFile(mProject + "/strip.aseprite", std::string(file.begin(), file.end()));
+    Tvr::Handle<Tvr::ImageAsset> shown =
+        Tvr::LoadImageAsset("strip.aseprite", true, Tvr::GetEditorRoot(false)->GetPool());
+    ASSERT_TRUE(shown.Valid());
+    ASSERT_EQ(shown->GetWidth(), width);
+
+    const std::string package = mRoot / "out/Strip.tvk";
+    fs::create_directories(mRoot / "out");
+    mDialogs->files = {package};
+    mClient->ExportPackageFileCommand(Target(Tvr::Project::ExportPackageType::Web));
+    RunExport();
+    EXPECT_EQ("", TakeFailure());
+
+    const std::string bytes = ReadWholeFile(package);
+    Tvr::Handle<Tvr::PackageStorage> storage(Tvr::ObjectTracker::CreateObject<Tvr::PackageStorage>(0));
+    ASSERT_TRUE(storage->AddSourcePackageFromBuffer(bytes.data(), bytes.size()));
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_TRUE(storage->Load("strip.aseprite", &data, &size));
+    ASSERT_GT(size, 8u);
+    EXPECT_EQ("\x89PNG", std::string(reinterpret_cast<const char*>(data), 4));
+    Tvr::Handle<Tvr::ImageAsset> played(Tvr::ObjectTracker::CreateObject<Tvr::ImageAsset>(0));
+    played->DecodeRawData(data, static_cast<int>(size));
+    delete[] data;
+    EXPECT_FALSE(played->IsLoadFailed());
+    ASSERT_EQ(played->GetWidth(), width);
+    ASSERT_EQ(played->GetHeight(), height);
+    ASSERT_EQ(played->GetChannels(), 4);
+    EXPECT_EQ(0, std::memcmp(played->GetPixels(), pixels.data(), pixels.size()));
+}
+
 TEST_F(ExportTest, ALinuxGameIsAFolderWithThePlayerRenamedAndItsPackageInAssets)
 {
     const char* out = std::getenv("TVR_EXPORT_OUT");
@@ -592,18 +650,33 @@ TEST_F(ExportTest, ExportsThatCannotBeMadeSayWhyOnce)
     fs::create_directories(mRoot / "out");
     const uint64_t linuxTarget = Target(Tvr::Project::ExportPackageType::Linux);
 
-    // No player build, then a player build without a program: the game cannot be assembled.
+    // No player build, a player build without a program, and a damaged macOS player archive (an entry
+    // claiming 4 GiB): the game cannot be assembled, the reason is said, and nothing is left in the folder.
+    const std::string players = (mRoot / "Players");
+    const auto notAssembled = [](const std::string& why)
+    { return "The game could not be assembled, so nothing was exported: " + why + "."; };
     mDialogs->files = {mRoot / "out"};
     mClient->ExportGameToFolder(linuxTarget);
     RunExport();
-    const std::string notAssembled =
-        "The game data was exported, but the game could not be assembled. See the debug log for the reason.";
-    EXPECT_EQ(notAssembled, TakeFailure());
+    EXPECT_EQ(notAssembled("the player could not be copied from " + players + "/Linux"), TakeFailure());
+    EXPECT_EQ(Tvr::StandaloneBuildLoader::kNotAssembled, Tvr::GetGameExportOutcome());
+    EXPECT_TRUE(fs::is_empty(mRoot / "out"));
     WriteWholeFile(mRoot / "Players/Linux/readme.txt", "no program here");
     mDialogs->files = {mRoot / "out"};
     mClient->ExportGameToFolder(linuxTarget);
     RunExport();
-    EXPECT_EQ(notAssembled, TakeFailure());
+    EXPECT_EQ(notAssembled("the player in " + players + "/Linux has no program (an executable file)"), TakeFailure());
+    EXPECT_TRUE(fs::is_empty(mRoot / "out"));
+    fs::copy_file(std::string(TVR_SOURCE_DIR) + "/tests/editor/data/player-zip/MacOS-entry-claims-4GiB.zip",
+                  mRoot / "Players/MacOS.zip");
+    mDialogs->files = {mRoot / "out"};
+    mClient->ExportGameToFolder(Target(Tvr::Project::ExportPackageType::MacOS));
+    RunExport();
+    EXPECT_EQ(notAssembled("the macOS game could not be built from the player " + players +
+                           "/MacOS.zip: the player archive's entry Tavrel Player.app/Info.plist claims 4294967280 "
+                           "bytes, more than the whole archive (159 bytes): it is damaged"),
+              TakeFailure());
+    EXPECT_TRUE(fs::is_empty(mRoot / "out"));
 
     // Cancelled dialogs, a folder inside the project and a folder that cannot be made start nothing.
     WriteWholeFile(mRoot / "a-file", "not a folder");

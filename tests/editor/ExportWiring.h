@@ -19,8 +19,8 @@ inline void InstallExportWiring(EditorClient_Windows& client)
     exports.describeUnstartable = &Tvr::DescribeUnstartableExport;
     EditorClient_Windows::SetExportOperations(exports);
     sExportClient = &client;
-    Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target)
-                                 { return sExportClient->ExportPlayerForTarget(packagePath, target); });
+    Tvr::SetAssembleGameCallback([](const char* packagePath, uint64_t target, std::string& why)
+                                 { return sExportClient->ExportPlayerForTarget(packagePath, target, why); });
 }
 
 inline void RemoveExportWiring()

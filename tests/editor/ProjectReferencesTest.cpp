@@ -432,6 +432,44 @@ TEST_F(ProjectReferencesTest, AClosedSceneThatCannotBeRewrittenIsSaidAndMendedBy
     EXPECT_NE(std::string::npos, AlertMessage().find("found nothing to repoint")) << AlertMessage();
 }
 
+// A closed scene that is read-only, or a symbolic link, is never put back as a new file: the rename names it
+// as not written and leaves it as it is, the link a link. A move still waiting for the repair is not applied
+// once a file of the old name is in the project again: the scenes naming it now mean the new file.
+TEST_F(ProjectReferencesTest, ReadOnlyAndLinkedScenesAreLeftAndAWaitingMoveYieldsToAFileMadeSince)
+{
+    Open("Shore.sne");
+    const std::string title = ReadAll(P("Title.sne"));
+    fs::permissions(P("Title.sne"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path linked = mRoot / "Lighthouse.sne";
+    fs::rename(P("Lighthouse.sne"), linked);
+    fs::create_symlink(linked, P("Lighthouse.sne"));
+    const std::string lighthouse = ReadAll(linked);
+    ASSERT_TRUE(Names(title, "click.wav"));
+    ASSERT_TRUE(Names(lighthouse, "click.wav"));
+    DismissAlert();
+
+    RenameRow("click.wav", "tap.wav");
+    EXPECT_NE(std::string::npos, AlertMessage().find("Title.sne (it is read-only)")) << AlertMessage();
+    EXPECT_NE(std::string::npos, AlertMessage().find("Lighthouse.sne (it is a symbolic link)")) << AlertMessage();
+    DismissAlert();
+    EXPECT_TRUE(title == ReadAll(P("Title.sne")));
+    EXPECT_EQ(fs::perms::none, fs::status(P("Title.sne")).permissions() & fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(P("Lighthouse.sne")));
+    EXPECT_TRUE(lighthouse == ReadAll(linked));
+
+    // A new click.wav, and Title.sne writable again: the repair leaves its reference to the new file.
+    fs::copy_file(P("tap.wav"), P("click.wav"));
+    fs::permissions(P("Title.sne"), fs::perms::owner_write, fs::perm_options::add);
+    Refresh();
+    DismissAlert();
+    RunMenuItem("Edit/Fix Broken Asset Paths");
+    EXPECT_NE(std::string::npos, AlertMessage().find("not applied again")) << AlertMessage();
+    EXPECT_NE(std::string::npos, AlertMessage().find("click.wav -> tap.wav")) << AlertMessage();
+    EXPECT_EQ(std::string::npos, AlertMessage().find("repointed:")) << AlertMessage();
+    EXPECT_TRUE(title == ReadAll(P("Title.sne")));
+    EXPECT_TRUE(lighthouse == ReadAll(linked));
+}
+
 // A scene whose text boxes use one font of the project at several sizes opens without an alert (the
 // sizes are no files), and a scene opened after one with a missing file names only its own.
 TEST_F(ProjectReferencesTest, OpeningASceneNamesOnlyItsOwnMissingFiles)

@@ -3,6 +3,7 @@
 // test runs whole editor frames, and the tool answers once the game is exported or the export has failed.
 #include "editor/interface/EditorInterface.h"
 #include "editor/undo/UndoProject.h"
+#include "engine/assets/AssetDatabase.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpProtocolServer.h"
 #include "mcp/ToolTaskQueue.h"
@@ -34,6 +35,9 @@ protected:
         ShellFixture::SetUp();
         Start();
         ShellTest::InstallExportWiring(*mClient);
+        // The editor's own files where the program has them (the built-in font the sample's texts use).
+        mInternal = Tvr::AssetDatabase::GetInternalAssetDirectory();
+        Tvr::AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
         // A player build of one executable program, as the editor's build lays it out beside the editor.
         fs::create_directories(mRoot / "players/Linux/Assets");
         std::ofstream(mRoot / "players/Linux/tavrel-player") << "#!/bin/sh\n";
@@ -58,6 +62,7 @@ protected:
         mClient2.reset();
         mServer.reset();
         EditorClient_Windows::SetPlayersFolder("");
+        Tvr::AssetDatabase::SetInternalAssetDirectory(mInternal.c_str());
         ShellTest::RemoveExportWiring();
         ShellFixture::TearDown();
     }
@@ -92,6 +97,7 @@ protected:
     std::unique_ptr<McpProtocolServer> mServer;
     std::unique_ptr<McpTest::TestClient> mClient2;
     uint64_t mTarget = 0;
+    std::string mInternal;
 };
 } // namespace
 
@@ -133,6 +139,8 @@ TEST_F(McpExportToolsTest, RefusesBadArgumentsBeforeExporting)
         {Arguments(mTarget, mProject),
          "USER_ERROR: '" + mProject + "/" + EditorClient_Windows::GetGameName() + "' is inside the project folder."},
         {Arguments(web, out), "UNSUPPORTED: export_package does not export 'Web' targets."},
+        {{{"folder", out}}, "USER_ERROR: The argument 'identifier' is missing."},
+        {{{"identifier", ""}, {"folder", out}}, "USER_ERROR: The argument 'identifier' is missing."},
     };
     for (const auto& c : cases)
     {
@@ -142,6 +150,10 @@ TEST_F(McpExportToolsTest, RefusesBadArgumentsBeforeExporting)
     }
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_FALSE(fs::exists(fs::path(mProject) / EditorClient_Windows::GetGameName()));
+    // Without an identifier the answer lists the standalone targets to choose from.
+    const auto [missing, targets] = Call({{"folder", out}});
+    EXPECT_TRUE(missing);
+    EXPECT_NE(std::string::npos, targets.find("\"Linux\" (" + std::to_string(mTarget) + ")")) << targets;
 }
 
 TEST_F(McpExportToolsTest, AnswersWithTheFailureOfAnExportThatStops)
@@ -165,9 +177,11 @@ TEST_F(McpExportToolsTest, AnswersWithTheFailureOfAnExportThatStops)
     EditorClient_Windows::SetPlayersFolder(mRoot / "no-players");
     const auto [failed, text] = Call(Arguments(mTarget, mRoot / "out"));
     EXPECT_TRUE(failed);
-    EXPECT_EQ("INTERNAL_ERROR: The export failed: The game data was exported, but the game could not be assembled. "
-              "See the debug log for the reason.",
+    EXPECT_EQ("USER_ERROR: The game could not be assembled, so nothing was exported: the player could not be copied "
+              "from " +
+                  (mRoot / "no-players/Linux") + ".",
               text.substr(0, text.find('\n')));
+    EXPECT_TRUE(fs::is_empty(mRoot / "out"));
     EXPECT_FALSE(Tvr::HasDeploymentFailed());
     // The answer carries the failure: no alert is left in the editor for nobody to dismiss.
     Frame(2);
@@ -185,4 +199,18 @@ TEST_F(McpExportToolsTest, AnswersWithTheFailureOfAnExportThatStops)
     EXPECT_EQ(0u, why.find("STATE_ERROR: The game was not exported: it needs scenes that cannot be read.")) << why;
     Frame(2);
     EXPECT_FALSE(EditorShell::Get().GetAlert()->open) << EditorShell::Get().GetAlert()->message;
+}
+
+// A picture the game names is missing: the game is exported all the same (it shows the placeholder there),
+// and the answer names the file.
+TEST_F(McpExportToolsTest, AGameWithAMissingPictureIsExportedWithAWarningNamingIt)
+{
+    fs::remove(fs::path(mProject) / "sand.png");
+    const auto [failed, text] = Call(Arguments(mTarget, mRoot / "out"));
+    ASSERT_FALSE(failed) << text;
+    EXPECT_EQ(0u, text.find("Exported the game to " + GameFolder() +
+                            ". Warning: The game was exported without files it names"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("sand.png (it is missing)")) << text;
+    EXPECT_GT(fs::file_size(fs::path(GameFolder()) / "Assets/data.tvk"), 0u);
 }
