@@ -182,6 +182,7 @@ void Editor::Init()
     mClipboardSource = 0;
     mPlayPaused = false;
     mPendingSingleSteps = -1;
+    mStepsTaken = 0;
     mAnimationEdit.reset();
     {
         std::lock_guard<std::mutex> lock(mProgressLock);

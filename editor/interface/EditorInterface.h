@@ -878,6 +878,9 @@ void PausePlayer();
 void ResumePlayer();
 bool IsPlayerPaused();
 void StepPlayer();
+// Whether a step asked for while paused has yet to run; stepsTaken: the steps that have run since the editor
+// began, which tells one pending step from the next.
+bool IsPlayerStepPending(uint64_t& stepsTaken);
 // Resumes the sound output of that player and pauses every other one; an index outside 0 to 3 silences all.
 void SetAudiblePlayerInstance(int32_t index);
 // Index 1 to 3: that player's window. Index 0 or less: the current instance's, and player 0's too when it
