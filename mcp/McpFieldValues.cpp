@@ -28,6 +28,13 @@ constexpr int32_t kObjectVariableSource = 3;
 constexpr int32_t kNoListSource = 2;
 constexpr int32_t kObjectListSource = 3;
 
+// What the writes since the last TakeTextKeyNotes did to text boxes' keys.
+std::vector<std::string>& TextKeyNotes()
+{
+    static std::vector<std::string> notes;
+    return notes;
+}
+
 // The texts of the current edit (see DuplicateFieldText).
 std::deque<std::string>& FieldTexts()
 {
@@ -819,7 +826,21 @@ bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJso
         RefreshComponentFields(objectId, index, *description);
         throw;
     }
+    // A new box's first text goes under a key of its own, which the answer names.
+    std::string database;
+    const std::string sharedKey = Tvr::GetTextBoxKeyMissingFromDatabase(objectId, index, database);
+    const std::string ownKey = sharedKey.empty() ? std::string() : Tvr::ProposeOwnTextKey(objectId);
     Tvr::SetObjectComponentFields(objectId, index, instances);
+    const std::string key = Tvr::GetTextBoxKey(objectId, index);
+    if (!ownKey.empty() && key == ownKey)
+    {
+        const char* name = Tvr::GetObjectInfo(objectId).name;
+        TextKeyNotes().push_back("The text box of '" + std::string(name != nullptr ? name : "") +
+                                 "' now has a key of its own, '" + key + "', in the text database '" + database +
+                                 "': a new text box shows the key '" + sharedKey +
+                                 "' that every new box shares, and the first text written into it goes under a key "
+                                 "of the box's own.");
+    }
     CollectUnstoredTexts(description, Tvr::GetObjectComponentFields(objectId, index), entries, unstored);
     return true;
 }
@@ -912,6 +933,17 @@ void CheckTextStored(const std::vector<std::string>& unstored)
                    "nothing at runtime. Everything else in this call was applied.",
                    "Create or update the entry with set_text_database_value, then point 'Text Name' (Text Box) or "
                    "'Text key' (Set Text) at that key.");
+}
+
+std::string TakeTextKeyNotes()
+{
+    std::string joined;
+    for (const std::string& note : TextKeyNotes())
+    {
+        joined += " " + note;
+    }
+    TextKeyNotes().clear();
+    return joined;
 }
 
 const char* DuplicateFieldText(const char* text)

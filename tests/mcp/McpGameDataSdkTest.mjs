@@ -1,7 +1,8 @@
 // A game's lists, list actions, stepping and snippet instances made through the server alone, as an AI
 // client makes them: Manipulate List actions added with add_actions on the lists create_list made change
 // those lists in play, a tap sent while paused reaches the game through play_step, a batch that fails
-// leaves the sequence as it was, and a named snippet instance keeps its name when the scene is opened again.
+// leaves the sequence as it was, a named snippet instance keeps its name when the scene is opened again, and
+// a text written into a new text box goes under a key of its own.
 // Driven by the official MCP SDK client against a running headless tavrel-editor on the sample game.
 //
 //   node McpGameDataSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
@@ -181,4 +182,31 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     const named = JSON.stringify(objects);
     assert.ok(named.includes('"Candle2"'), `no instance named Candle2 after reopening: ${named}`);
     assert.ok(named.includes('"Candle"'), `no instance named Candle after reopening: ${named}`);
+
+    // Text boxes made from a font share the new box key, and so its placeholder text, until a text is
+    // written into one: that one gets a key of its own, which the answer names, and the other keeps the
+    // placeholder.
+    const [title, caption] = (
+        await json("add_to_scene", {
+            items: ["Title", "Caption"].map((box) => ({ type: "font", path: "__Internal/KleeOne-SemiBold.ttf", name: box })),
+        })
+    ).map((entry) => entry.persistentIdentifier);
+    const textOf = async (object) => {
+        const box = (await json("get_game_object_components_list", { persistentIdentifier: object })).find(
+            (entry) => entry.name === "Text",
+        );
+        return { typeID: box.typeID, text: box.fields.find((field) => field.name === "Text") };
+    };
+    const { typeID, text } = await textOf(title);
+    assert.match(text.value, /^Lorem ipsum/);
+    const answer = await ok("update_components", {
+        persistentIdentifier: title,
+        components: { items: [{ typeID, fields: [{ fieldID: text.id, value: "Harbour at dusk" }] }] },
+    });
+    assert.match(answer, /Updated 1 components\. The text box of 'Title' now has a key of its own, 'Title', in the text database 'Default'/);
+    assert.equal((await textOf(title)).text.value, "Harbour at dusk");
+    assert.match((await textOf(caption)).text.value, /^Lorem ipsum/, "the other new box keeps the placeholder");
+    assert.match(await ok("get_text_database_value", { key: "Title" }), /Harbour at dusk/);
+    const entries = await ok("get_text_database_entries", {});
+    assert.ok(!entries.includes("Lorem Ipsum"), `the shared key was written: ${entries}`);
 });
