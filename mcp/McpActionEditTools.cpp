@@ -103,8 +103,8 @@ McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& work
         }
         catch (const mcp::mcp_exception& error)
         {
-            throw mcp::mcp_exception(error.code(), "items[" + index + "]: " + error.what() + " (" +
-                                                       BatchNote(i, items.size()) + ")");
+            throw mcp::mcp_exception(error.code(),
+                                     "items[" + index + "]: " + error.what() + " (" + BatchNote(i, items.size()) + ")");
         }
         for (McpJson& sentence : sentences)
         {

@@ -179,7 +179,8 @@ McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64
         record["listSource"] = ListSourceName(instance->listSource);
         if (instance->listSource == 3 && instance->listOwner > 0)
         {
-            record["listOwner"] = IdentifierToJson(Tvr::GetObjectPersistentId(static_cast<uint64_t>(instance->listOwner)));
+            record["listOwner"] =
+                IdentifierToJson(Tvr::GetObjectPersistentId(static_cast<uint64_t>(instance->listOwner)));
         }
     }
     if (info.conditionField != 0 && info.conditionValues != nullptr && info.conditionValueCount > 0)

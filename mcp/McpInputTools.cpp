@@ -3,8 +3,9 @@
 // input once a frame (a press is "down this frame" against the frame before), so the queue hands over at
 // most one event a frame: taps sent back to back stay that many taps, a tap's press and release stay in
 // different frames, and the next event waits for the frame after the release. A tap is a press now and a
-// release three frames later. A paused game's frames are its steps: each step takes what one frame would. The input goes to the instance the editor interface works on (player 0 while
-// it runs). Editor thread only: the queue needs no lock.
+// release three frames later. A paused game's frames are its steps: each step takes what one frame would. The input
+// goes to the instance the editor interface works on (player 0 while it runs). Editor thread only: the queue needs no
+// lock.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "engine/actions/CheckKeyAction.h"

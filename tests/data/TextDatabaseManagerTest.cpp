@@ -158,8 +158,8 @@ TEST_F(TextDatabaseManagerTest, UnusedKeysAndTheSharedNewBoxKey)
     {
         const char* name;
         const char* key;
-    } cases[] = {{"Sign", "Sign 3"},     {"Title", "Title"},     {"a=b##c", "ab#c"},
-                 {"  ", "Text"},         {"Lorem Ipsum", "Lorem Ipsum 2"}};
+    } cases[] = {
+        {"Sign", "Sign 3"}, {"Title", "Title"}, {"a=b##c", "ab#c"}, {"  ", "Text"}, {"Lorem Ipsum", "Lorem Ipsum 2"}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(mManager->MakeUnusedKey(c.name), c.key) << c.name;

@@ -209,7 +209,8 @@ TEST_F(McpActionToolsTest, AnAddRefusedWhileWritingLeavesTheSequenceAndTheHistor
     // was inserted and written.
     constexpr uint32_t kManipulateList = Tvr::MakeTypeID("ATML");
     const int32_t steps = Steps();
-    const McpJson fine = {{"typeID", kManipulateList}, {"fields", {{{"fieldID", Tvr::MakeTypeID("MLOP")}, {"value", 4}}}}};
+    const McpJson fine = {{"typeID", kManipulateList},
+                          {"fields", {{{"fieldID", Tvr::MakeTypeID("MLOP")}, {"value", 4}}}}};
     const McpJson refused = {{"typeID", kManipulateList},
                              {"fields",
                               {{{"fieldID", Tvr::MakeTypeID("MLOP")}, {"value", "Remove Cell"}},
