@@ -32,14 +32,16 @@ const char kTransientNote[] =
 
 using ActionEditWorker = std::function<McpJson(const McpJson& edit)>;
 
-// What a failing item of a batch leaves: the items before it applied, it and those after it not.
+// What a failing item of a batch leaves: the items before it applied, those after it not tried. What the
+// failing item itself left its own error says (a refused edit leaves nothing; text that was not stored
+// leaves the rest of the item applied).
 std::string BatchNote(size_t failed, size_t total)
 {
     const std::string after = "items[" + std::to_string(failed) + "] of " + std::to_string(total) +
-                              " changed nothing and the items after it were not tried";
+                              " failed and the items after it were not tried";
     if (failed == 0)
     {
-        return "nothing was applied: " + after;
+        return "no earlier item was applied; " + after;
     }
     const std::string applied =
         failed == 1 ? "items[0] was" : "items[0] to items[" + std::to_string(failed - 1) + "] were";
@@ -348,8 +350,9 @@ void RegisterActionEditTools(McpProtocolServer& server)
             .addSchemaParam("items",
                             "Array of per-sequence edits, each with 'actionID', 'gameObjectID', 'actions' and optional "
                             "'atIndex'. Rewiring many objects' handlers is then one call, not one per object. Items "
-                            "are applied in order and are NOT atomic: a failing item names its index, changes "
-                            "nothing itself and leaves earlier ones applied. Omit when editing one sequence.",
+                            "are applied in order and are NOT atomic: a failing item names its index and leaves "
+                            "earlier ones applied (an item refused part-way changes nothing itself). Omit when "
+                            "editing one sequence.",
                             ObjectArraySchema(addItem), false)
             .addStringParam("actionID", "The ID of the action sequence to add actions to. Omit when using 'items'.",
                             false)

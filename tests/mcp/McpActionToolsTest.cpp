@@ -247,7 +247,7 @@ TEST_F(McpActionToolsTest, ItemsApplyInOrderAndNameTheFailingOne)
     const McpJson bad = {{"actionID", "abc"}, {"actions", {0}}};
     const std::string text = Error("remove_actions", {{"items", {good, bad, good}}});
     EXPECT_EQ(text.rfind("USER_ERROR: items[1]: USER_ERROR: 'actionID' abc is not an action sequence.", 0), 0u) << text;
-    EXPECT_NE(text.find("(items[0] was applied; items[1] of 3 changed nothing and the items after it were not tried)"),
+    EXPECT_NE(text.find("(items[0] was applied; items[1] of 3 failed and the items after it were not tried)"),
               std::string::npos)
         << text;
     EXPECT_EQ(Names().size(), 2u);

@@ -102,7 +102,7 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     const batch = await error("add_actions", {
         items: [edit([{ typeID: manipulate.typeID, fields: [{ fieldID: listField, value: "424242" }] }]), edit([addRow])],
     });
-    assert.match(batch, /^USER_ERROR: items\[0\]: .*No list has the identifier 424242 .*\(nothing was applied: items\[0\] of 2 changed nothing and the items after it were not tried\)$/s);
+    assert.match(batch, /^USER_ERROR: items\[0\]: .*No list has the identifier 424242 .*\(no earlier item was applied; items\[0\] of 2 failed and the items after it were not tried\)$/s);
     assert.deepEqual(await readBack(), before);
 
     const copyRow = {
