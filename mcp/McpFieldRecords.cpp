@@ -177,7 +177,7 @@ McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64
     {
         // The identifier alone does not say which database the engine looks in.
         record["listSource"] = ListSourceName(instance->listSource);
-        if (instance->listSource == 3 && instance->listOwner > 0)
+        if (instance->listSource == 3 && instance->listOwner != 0 && instance->listOwner != -1)
         {
             record["listOwner"] =
                 IdentifierToJson(Tvr::GetObjectPersistentId(static_cast<uint64_t>(instance->listOwner)));

@@ -141,8 +141,15 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     assert.equal(record(2, copyTo).listSource, "scene");
     assert.equal(record(3, destination).value.variable, "Rows");
 
-    // remove_actions takes the owner as its siblings do.
-    assert.equal(await ok("add_actions", edit([countTaps])), '["Added 1 actions."]');
+    // An object's own list is named with its owner. remove_actions takes the owner as its siblings do.
+    const pocket = await created({ name: "Pocket", source: "game_object", persistentIdentifier: button });
+    assert.equal(
+        await ok("add_actions", edit([{ typeID: manipulate.typeID, fields: [{ fieldID: listField, value: pocket }] }])),
+        '["Added 1 actions."]',
+    );
+    const own = Object.values(JSON.parse((await readBack())[0][1])[4])[0][0].fields.find((field) => field.id === listField);
+    assert.equal(own.listSource, "game_object");
+    assert.equal(own.listOwner, button);
     assert.equal(await ok("remove_actions", { actionID: sequence, gameObjectID: button, actions: [4] }), '["Removed 1 actions."]');
     assert.match(
         await error("remove_actions", { actionID: sequence, gameObjectID: "12345", actions: [0] }),
