@@ -1,8 +1,10 @@
 // The action edit tools: adding actions of given kinds with field values, removing actions by position and
 // writing field values of existing actions, one sequence per call or several through `items` (in order,
-// not atomic). Each sequence's edit is checked whole before it changes anything; every insertion, removal
-// and changed action is its own undo step.
+// not atomic across items). Each sequence's edit is checked whole before it changes anything, and one that
+// still fails part-way is taken back whole; every insertion, removal and changed action is its own undo
+// step.
 #include "editor/interface/EditorInterface.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/core/Fields.h"
 #include "engine/sequence/Action.h"
 #include "engine/sequence/ActionSequence.h"
@@ -24,12 +26,52 @@ namespace
 {
 const char kTransientNote[] =
     "Action-sequence IDs are transient: unlike game object persistent identifiers they are not stable across a "
-    "save/load, and they change when an object is rebuilt (e.g. by create_snippet). A stale ID may still read and "
-    "write successfully while belonging to an object no longer in the scene, so the edits reach nothing. Re-query "
-    "the sequence ID from get_game_object_components_list after any save, reload, or create_snippet rather than "
-    "caching it.";
+    "save/load, and they change when an object is rebuilt (e.g. by create_snippet). An ID that no longer names a "
+    "sequence of the open scene is refused. Re-query the sequence ID from get_game_object_components_list after "
+    "any save, reload, or create_snippet rather than caching it.";
 
 using ActionEditWorker = std::function<McpJson(const McpJson& edit)>;
+
+// What a failing item of a batch leaves: the items before it applied, those after it not tried. What the
+// failing item itself left its own error says (a refused edit leaves nothing; text that was not stored
+// leaves the rest of the item applied).
+std::string BatchNote(size_t failed, size_t total)
+{
+    const std::string after = "items[" + std::to_string(failed) + "] of " + std::to_string(total) +
+                              " failed and the items after it were not tried";
+    if (failed == 0)
+    {
+        return "no earlier item was applied; " + after;
+    }
+    const std::string applied =
+        failed == 1 ? "items[0] was" : "items[0] to items[" + std::to_string(failed - 1) + "] were";
+    return applied + " applied; " + after;
+}
+
+// The apply pass of one sequence's edit, tried whole: a failure part-way takes back what it had done and
+// leaves no undo step; once done, each insertion and changed action stays a step of its own.
+class WholeEdit
+{
+public:
+    WholeEdit() { Tvr::BeginUndoGroup(); }
+    ~WholeEdit()
+    {
+        if (!mDone)
+        {
+            Tvr::AbandonUndoGroup();
+        }
+    }
+    WholeEdit(const WholeEdit&) = delete;
+    WholeEdit& operator=(const WholeEdit&) = delete;
+    void Done()
+    {
+        mDone = true;
+        Tvr::EndUndoGroupAsSteps();
+    }
+
+private:
+    bool mDone = false;
+};
 
 McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& worker)
 {
@@ -63,9 +105,8 @@ McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& work
         }
         catch (const mcp::mcp_exception& error)
         {
-            throw mcp::mcp_exception(error.code(), "items[" + index + "]: " + error.what() + " (" + index + " of " +
-                                                       std::to_string(items.size()) +
-                                                       " items attempted; earlier items were applied)");
+            throw mcp::mcp_exception(error.code(),
+                                     "items[" + index + "]: " + error.what() + " (" + BatchNote(i, items.size()) + ")");
         }
         for (McpJson& sentence : sentences)
         {
@@ -86,8 +127,8 @@ struct SequenceEdit
 SequenceEdit ReadSequenceEdit(const McpJson& edit, bool withOwner, const char* noListText)
 {
     const std::string actionId = ReadStringArgument(edit, "actionID");
-    // remove_actions names no owner, so it does not read one.
-    const std::string gameObjectId = withOwner ? ReadStringArgument(edit, "gameObjectID") : std::string();
+    // remove_actions needs no owner, but takes one as its siblings do (and checks it as they do).
+    const std::string gameObjectId = ReadStringArgument(edit, "gameObjectID");
     if (actionId.empty())
     {
         FailInvalidParams("Missing 'actionID' parameter");
@@ -98,7 +139,7 @@ SequenceEdit ReadSequenceEdit(const McpJson& edit, bool withOwner, const char* n
     }
     SequenceEdit target;
     target.sequence = ParseActionSequenceId(actionId, "actionID");
-    if (withOwner)
+    if (!gameObjectId.empty())
     {
         target.object = Tvr::FindObjectByPersistentId(IdentifierFromJson(McpJson(gameObjectId)));
         if (target.object == 0)
@@ -157,6 +198,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
     }
     int32_t count = 0;
     std::vector<std::string> unstored;
+    WholeEdit whole;
     for (size_t j = 0; j < items.size(); ++j)
     {
         const McpJson& element = items[j];
@@ -179,6 +221,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
             ApplyActionFieldEntries(target.sequence, landed, target.object, element["fields"], unstored);
         }
     }
+    whole.Done();
     CheckTextStored(unstored);
     return McpJson::array({"Added " + std::to_string(count) + " actions."});
 }
@@ -254,6 +297,7 @@ McpJson UpdateSequenceActions(const McpJson& edit)
     }
     int32_t count = 0;
     std::vector<std::string> unstored;
+    WholeEdit whole;
     for (const McpJson& element : items)
     {
         int32_t index = 0;
@@ -267,6 +311,7 @@ McpJson UpdateSequenceActions(const McpJson& edit)
             ApplyActionFieldEntries(target.sequence, index, target.object, element["fields"], unstored);
         }
     }
+    whole.Done();
     CheckTextStored(unstored);
     return McpJson::array({"Updated " + std::to_string(count) + " actions."});
 }
@@ -306,7 +351,8 @@ void RegisterActionEditTools(McpProtocolServer& server)
                             "Array of per-sequence edits, each with 'actionID', 'gameObjectID', 'actions' and optional "
                             "'atIndex'. Rewiring many objects' handlers is then one call, not one per object. Items "
                             "are applied in order and are NOT atomic: a failing item names its index and leaves "
-                            "earlier ones applied. Omit when editing one sequence.",
+                            "earlier ones applied (an item refused part-way changes nothing itself). Omit when "
+                            "editing one sequence.",
                             ObjectArraySchema(addItem), false)
             .addStringParam("actionID", "The ID of the action sequence to add actions to. Omit when using 'items'.",
                             false)
@@ -327,16 +373,22 @@ void RegisterActionEditTools(McpProtocolServer& server)
     positions["items"] = McpJson::object({{"type", "integer"}});
     McpJson removeItem = McpJson::object();
     removeItem["actionID"] = TypeSchema("string");
+    removeItem["gameObjectID"] = TypeSchema("string");
     removeItem["actions"] = positions;
     server.registerTool(
         McpToolSchemaBuilder("remove_actions")
             .setDescription("Delete actions from an action sequence. " + note)
             .addSchemaParam("items",
-                            "Array of per-sequence removals, each with 'actionID' and 'actions' (the indexes to "
-                            "delete). Not atomic across items. Omit when editing one sequence.",
+                            "Array of per-sequence removals, each with 'actionID', optional 'gameObjectID' and "
+                            "'actions' (the indexes to delete). Not atomic across items. Omit when editing one "
+                            "sequence.",
                             ObjectArraySchema(removeItem), false)
             .addStringParam("actionID",
                             "The ID of the action sequence to remove actions from. Omit when using 'items'.", false)
+            .addStringParam("gameObjectID",
+                            "Optional: the ID of the game object that owns the action sequence, as the other action "
+                            "tools take it; when given it must name an object of the open scene.",
+                            false)
             .addSchemaParam("actions",
                             "Zero-based positions of the actions to delete, e.g. [0, 1] -- positions in the sequence, "
                             "not typeIDs. Supply it per entry when using 'items'.",

@@ -178,13 +178,15 @@ void RegisterActionQueryTools(McpProtocolServer& server)
         QueuedToolHandler(&GetActionListTool));
     server.registerTool(
         McpToolSchemaBuilder("get_action_sequence")
-            .setDescription("Returns all of the actions in the queried action sequence, and optionally actions in all "
-                            "sub sequences. Action-sequence IDs are transient: unlike game object persistent "
-                            "identifiers they are not stable across a save/load, and they change when an object is "
-                            "rebuilt (e.g. by create_snippet). A stale ID may still read and write successfully while "
-                            "belonging to an object no longer in the scene, so the edits reach nothing. Re-query the "
-                            "sequence ID from get_game_object_components_list after any save, reload, or "
-                            "create_snippet rather than caching it.")
+            .setDescription(
+                "Returns all of the actions in the queried action sequence, and optionally actions in all "
+                "sub sequences. Action-sequence IDs are transient: unlike game object persistent "
+                "identifiers they are not stable across a save/load, and they change when an object is "
+                "rebuilt (e.g. by create_snippet). An ID that no longer names a sequence of the open scene is "
+                "refused. Re-query the sequence ID from get_game_object_components_list after any save, "
+                "reload, or create_snippet rather than caching it. A list field's record names the "
+                "database of its list beside the identifier: 'listSource' is scene, project, "
+                "game_object (with the owner's 'listOwner') or none.")
             .addStringParam("actionID", "The ID of the action sequence to query.", true)
             .addStringParam("gameObjectID", "The ID of the game object that owns the action sequence.", true)
             .addBooleanParam("getSubActions", "If true, all sub-actions will be recursively returned.", false)

@@ -306,6 +306,7 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
     }
     int32_t count = 0;
     std::vector<std::string> unstored;
+    TakeTextKeyNotes();
     for (const McpJson& item : items)
     {
         const int32_t type = ReadInt32(item["typeID"]);
@@ -315,7 +316,7 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
             ++count;
         }
     }
-    const McpJson result = SentenceContent("Updated " + std::to_string(count) + " components.");
+    const McpJson result = SentenceContent("Updated " + std::to_string(count) + " components." + TakeTextKeyNotes());
     CheckTextStored(unstored);
     return result;
 }

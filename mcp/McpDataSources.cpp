@@ -68,6 +68,48 @@ int32_t ParseListSource(const std::string& word)
                              "Invalid list source '" + word + "'. Must be 'scene', 'project', or 'game_object'.");
 }
 
+bool LocateList(uint64_t list, uint64_t contextObject, ListAddress& found)
+{
+    const auto holds = [&](int32_t kind, uint64_t owner)
+    {
+        if (list == 0 || Tvr::GetListName(list, kind, owner) == nullptr)
+        {
+            return false;
+        }
+        found = ListAddress{kind, list, owner};
+        return true;
+    };
+    if ((contextObject != 0 && holds(3, contextObject)) || holds(0, 0) || holds(1, 0))
+    {
+        return true;
+    }
+    for (const uint64_t object : ListSceneObjectIds())
+    {
+        if (object != contextObject && holds(3, object))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* ListSourceName(int32_t kind)
+{
+    switch (kind)
+    {
+    case 0:
+        return "scene";
+    case 1:
+        return "project";
+    case 2:
+        return "none";
+    case 3:
+        return "game_object";
+    default:
+        return "unknown";
+    }
+}
+
 uint64_t FindObjectForTool(const std::string& persistentIdentifier)
 {
     const uint64_t object = FindSceneObject(persistentIdentifier);

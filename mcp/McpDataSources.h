@@ -46,6 +46,13 @@ struct ListAddress
 // Reads `source` and `persistentIdentifier`; then, in this order: "Missing 'listIdentifier' parameter" for
 // an empty identifier text, the source word, the identifier's digits, the owning object.
 ListAddress ResolveList(const McpJson& arguments, const std::string& listIdentifier);
+// Where a list that a list field names lives: the context object's own lists (kind 3, owner the context),
+// then the scene's (0), the project's (1), then another object's of the open scene. False when no database
+// holds the identifier.
+bool LocateList(uint64_t list, uint64_t contextObject, ListAddress& found);
+// The word of a list field's source kind: "scene", "project", "game_object", "none" (kind 2, no list) or
+// "unknown".
+const char* ListSourceName(int32_t kind);
 // The editor object of a persistent identifier given as text; throws "Game object not found: " + text.
 uint64_t FindObjectForTool(const std::string& persistentIdentifier);
 

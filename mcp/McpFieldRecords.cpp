@@ -3,6 +3,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "engine/core/CoreFwd.h"
 #include "engine/core/Fields.h"
+#include "mcp/McpDataSources.h"
 #include "mcp/McpToolUtilities.h"
 
 #include <cstdio>
@@ -42,9 +43,24 @@ constexpr UncaptionedField kUncaptionedFields[] = {
     {Tvr::MakeTypeID("NOTE"), "Notes text"},
 };
 
-// The field's caption, else its name from the table above, else its four-character identifier.
+// Fields whose caption a sibling field shares (the inspector never shows both at once, the catalogue
+// does): a client tells them apart by these names. Manipulate List's row of the "Row index" placement
+// against the row that the row operations read.
+constexpr UncaptionedField kSharedCaptionFields[] = {
+    {Tvr::MakeTypeID("MLIX"), "Row index"},
+};
+
+// The field's caption (unless another field shares it), else its name from the tables above, else its
+// four-character identifier.
 std::string FieldName(const FieldInfo& info)
 {
+    for (const UncaptionedField& field : kSharedCaptionFields)
+    {
+        if (field.identifier == info.id)
+        {
+            return field.name;
+        }
+    }
     if (info.label != nullptr && info.label[0] != '\0')
     {
         return info.label;
@@ -152,9 +168,20 @@ McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64
         range["max"] = static_cast<double>(info.maximum);
         record["range"] = std::move(range);
     }
-    if (info.type == FieldType::ObjectReference || info.type == FieldType::ActionObject)
+    if (info.type == FieldType::ObjectReference || info.type == FieldType::ActionObject ||
+        info.type == FieldType::ListReference)
     {
         record["requires64BitString"] = true;
+    }
+    if (info.type == FieldType::ListReference && instance != nullptr && info.arraySize <= 0)
+    {
+        // The identifier alone does not say which database the engine looks in.
+        record["listSource"] = ListSourceName(instance->listSource);
+        if (instance->listSource == 3 && instance->listOwner != 0 && instance->listOwner != -1)
+        {
+            record["listOwner"] =
+                IdentifierToJson(Tvr::GetObjectPersistentId(static_cast<uint64_t>(instance->listOwner)));
+        }
     }
     if (info.conditionField != 0 && info.conditionValues != nullptr && info.conditionValueCount > 0)
     {

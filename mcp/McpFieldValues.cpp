@@ -5,6 +5,7 @@
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/sequence/Action.h"
 #include "engine/sequence/ActionSequence.h"
+#include "mcp/McpDataSources.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFieldRecords.h"
 #include "mcp/McpFwd.h"
@@ -23,6 +24,16 @@ namespace
 {
 // The source kind of a game object's own variables.
 constexpr int32_t kObjectVariableSource = 3;
+// The source kinds of a list reference that names no list, and of a game object's own list.
+constexpr int32_t kNoListSource = 2;
+constexpr int32_t kObjectListSource = 3;
+
+// What the writes since the last TakeTextKeyNotes did to text boxes' keys.
+std::vector<std::string>& TextKeyNotes()
+{
+    static std::vector<std::string> notes;
+    return notes;
+}
 
 // The texts of the current edit (see DuplicateFieldText).
 std::deque<std::string>& FieldTexts()
@@ -277,6 +288,25 @@ template <class Number> void ValidateNumberText(const FieldInfo& info, const std
     }
 }
 
+// The list a list field's text names, where it lives (source kind 2 for "0", no list); refused when no
+// database holds it, which would leave the action without a list.
+ListAddress FieldList(const FieldInfo& info, const std::string& text, uint64_t contextObject)
+{
+    ListAddress place;
+    place.kind = kNoListSource;
+    const uint64_t list = FieldNumber<uint64_t>(info, text);
+    if (list != 0 && !LocateList(list, contextObject, place))
+    {
+        ThrowToolError(kToolUserError, "No list has the identifier " + text + " for " + FieldWords(info) + ".",
+                       "A list field names one of the game object's own lists, the scene's or the project's; an "
+                       "identifier that none of them holds leaves the action without a list, and it is skipped in "
+                       "play.",
+                       "Take the identifier from create_list's answer or from get_list_names, or pass \"0\" for no "
+                       "list.");
+    }
+    return place;
+}
+
 // The identifier fields hold 64-bit numbers, which JSON numbers past 2^53 no longer carry exactly.
 void ValidateIdentifierText(const FieldInfo& info, const std::string& text, bool impreciseNumber)
 {
@@ -308,6 +338,7 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
         break;
     case FieldType::ListReference:
         ValidateIdentifierText(info, text, impreciseNumber);
+        FieldList(info, text, contextObject);
         break;
     case FieldType::Color:
     case FieldType::ColorHSV:
@@ -656,8 +687,14 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         instance.value.identifier = FieldNumber<uint64_t>(info, text);
         break;
     case FieldType::ListReference:
-        instance.value.identifier = FieldNumber<uint64_t>(info, text);
+    {
+        // The reference finds its database by the source kind and owner, not by the identifier.
+        const ListAddress place = FieldList(info, text, contextObject);
+        instance.value.identifier = place.list;
+        instance.listSource = place.kind;
+        instance.listOwner = place.kind == kObjectListSource ? static_cast<int64_t>(place.owner) : -1;
         break;
+    }
     case FieldType::ChannelList:
     {
         int64_t reference = 0;
@@ -789,7 +826,21 @@ bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJso
         RefreshComponentFields(objectId, index, *description);
         throw;
     }
+    // A new box's first text goes under a key of its own, which the answer names.
+    std::string database;
+    const std::string sharedKey = Tvr::GetTextBoxKeyMissingFromDatabase(objectId, index, database);
+    const std::string ownKey = sharedKey.empty() ? std::string() : Tvr::ProposeOwnTextKey(objectId);
     Tvr::SetObjectComponentFields(objectId, index, instances);
+    const std::string key = Tvr::GetTextBoxKey(objectId, index);
+    if (!ownKey.empty() && key == ownKey)
+    {
+        const char* name = Tvr::GetObjectInfo(objectId).name;
+        TextKeyNotes().push_back("The text box of '" + std::string(name != nullptr ? name : "") +
+                                 "' now has a key of its own, '" + key + "', in the text database '" + database +
+                                 "': a new text box shows the key '" + sharedKey +
+                                 "' that every new box shares, and the first text written into it goes under a key "
+                                 "of the box's own.");
+    }
     CollectUnstoredTexts(description, Tvr::GetObjectComponentFields(objectId, index), entries, unstored);
     return true;
 }
@@ -882,6 +933,17 @@ void CheckTextStored(const std::vector<std::string>& unstored)
                    "nothing at runtime. Everything else in this call was applied.",
                    "Create or update the entry with set_text_database_value, then point 'Text Name' (Text Box) or "
                    "'Text key' (Set Text) at that key.");
+}
+
+std::string TakeTextKeyNotes()
+{
+    std::string joined;
+    for (const std::string& note : TextKeyNotes())
+    {
+        joined += " " + note;
+    }
+    TextKeyNotes().clear();
+    return joined;
 }
 
 const char* DuplicateFieldText(const char* text)

@@ -54,6 +54,9 @@ bool ApplyActionFieldEntries(uint64_t sequenceId, int32_t actionIndex, uint64_t 
 // keeps its text in the text database under its key).
 void CollectUnstoredTexts(const StructDescription* description, const FieldInstance* instancesAfter,
                           const McpJson& entries, std::vector<std::string>& unstored);
+// " " + a sentence for each text box that the component writes since the last call gave a key of its own
+// (a new box's first text goes under a key made from its name); empty when none did.
+std::string TakeTextKeyNotes();
 // Throws the USER_ERROR that lists the labels unless the list is empty.
 void CheckTextStored(const std::vector<std::string>& unstored);
 

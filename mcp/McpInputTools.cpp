@@ -3,8 +3,9 @@
 // input once a frame (a press is "down this frame" against the frame before), so the queue hands over at
 // most one event a frame: taps sent back to back stay that many taps, a tap's press and release stay in
 // different frames, and the next event waits for the frame after the release. A tap is a press now and a
-// release three frames later. The input goes to the instance the editor interface works on (player 0 while
-// it runs). Editor thread only: the queue needs no lock.
+// release three frames later. A paused game's frames are its steps: each step takes what one frame would. The input
+// goes to the instance the editor interface works on (player 0 while it runs). Editor thread only: the queue needs no
+// lock.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "engine/actions/CheckKeyAction.h"
@@ -52,6 +53,8 @@ struct InputQueue
     std::deque<QueuedEvent> events;
     // Frames begun since the last delivery; the first event of an idle queue goes at once.
     int32_t framesSinceDelivery = kTapReleaseFrames;
+    // While paused: the editor's count of steps taken when the queue last handed over for a step.
+    uint64_t servedAtStep = ~uint64_t{0};
 };
 
 InputQueue& QueuedInput()
@@ -200,10 +203,15 @@ void ApplyQueuedInput()
         queue.framesSinceDelivery = kTapReleaseFrames;
         return;
     }
-    // A paused game runs no frame that could read the input: it waits for the game to go on.
+    // A paused game runs a frame only for a step: the queue hands over as for any frame, once for each step.
+    uint64_t stepsTaken = 0;
     if (Tvr::IsPlayerPaused())
     {
-        return;
+        if (!Tvr::IsPlayerStepPending(stepsTaken) || queue.servedAtStep == stepsTaken)
+        {
+            return;
+        }
+        queue.servedAtStep = stepsTaken;
     }
     Tvr::Handle<Tvr::AppRoot> root = Tvr::FindCurrentAppRoot();
     Tvr::Handle<Tvr::InputManager> input = root.Valid() ? root->GetInputManager() : Tvr::Handle<Tvr::InputManager>();
@@ -232,7 +240,8 @@ void RegisterInputTools(McpProtocolServer& server)
                             "to hold and release (e.g. hold an arrow to keep moving). 'type' is 'key' (needs 'key' "
                             "name), 'mouse' (needs 'x'/'y' stage coords, optional 'button'), or 'virtual_button' "
                             "(needs 'name'). Calls queue in the order sent and the game takes one event a frame, so "
-                            "taps sent back to back stay separate taps.")
+                            "taps sent back to back stay separate taps. While paused, each play_step is a frame: "
+                            "a tap's press arrives with the next step and its release three steps later.")
             .addEnumParam("type", "key, mouse, or virtual_button", {"key", "mouse", "virtual_button"}, true)
             .addEnumParam("action", "press, release, or tap", {"press", "release", "tap"}, true)
             .addEnumParam("key", "Key name for type=key (e.g. \"Space\", \"Left Arrow\")", KeyNames(), false)

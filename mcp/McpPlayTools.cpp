@@ -205,7 +205,10 @@ void RegisterPlayTools(McpProtocolServer& server)
         {"play_stop", "Exit play mode and return to editing", &PlayStopTool},
         {"play_pause", "Pause the running player", &PlayPauseTool},
         {"play_resume", "Resume the paused player", &PlayResumeTool},
-        {"play_step", "Advance the paused player by a single frame", &PlayStepTool},
+        {"play_step",
+         "Advance the paused player by a single frame, which takes queued submit_input events as any frame does "
+         "(one event a frame)",
+         &PlayStepTool},
         {"get_play_state", "Returns whether the editor is in play mode and whether the player is paused",
          &GetPlayStateTool},
     };

@@ -15,6 +15,7 @@
 #include "engine/components/TextComponent.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
+#include "engine/data/TextDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/CameraManager.h"
 #include "engine/scene/GameObject.h"
@@ -182,6 +183,7 @@ void Editor::Init()
     mClipboardSource = 0;
     mPlayPaused = false;
     mPendingSingleSteps = -1;
+    mStepsTaken = 0;
     mAnimationEdit.reset();
     {
         std::lock_guard<std::mutex> lock(mProgressLock);
@@ -684,7 +686,7 @@ Handle<GameObject> Editor::CreateTextBox(const Vector2& position, const Vector2&
         text->SetFont(font);
         text->SetFontSize(36);
         text->SetTextBoxSize(size);
-        text->SetTextKey("Lorem Ipsum");
+        text->SetTextKey(TextDatabase::kNewBoxKey);
     }
     if (Handle<RenderBoundsComponent> bounds = box->AddComponent<RenderBoundsComponent>(); bounds.Valid())
     {

@@ -152,6 +152,10 @@ public:
     void PumpProgress();
     bool ConsumePendingStep();
     void RequestSingleStep() { mPendingSingleSteps = 1; }
+    // Whether a requested step has yet to run, and how many steps have run since Init (so that a caller
+    // tells one pending step from the next).
+    bool HasPendingStep() const { return mPendingSingleSteps >= 1; }
+    uint64_t GetStepsTaken() const { return mStepsTaken; }
     void SetPlayPaused(bool paused) { mPlayPaused = paused; }
     bool IsPlayPaused() const { return mPlayPaused; }
     // A bracket around changes to one object's sprite animation: closing it records one undo step when the
@@ -200,6 +204,7 @@ private:
     bool mPlayPaused = false;
     Handle<VariableDatabase> mClipboardVariables;
     int32_t mPendingSingleSteps = -1;
+    uint64_t mStepsTaken = 0;
 
     std::mutex mProgressLock;
     std::string mProgressText;

@@ -56,6 +56,7 @@ bool Editor::ConsumePendingStep()
         return false;
     }
     --mPendingSingleSteps;
+    ++mStepsTaken;
     return true;
 }
 

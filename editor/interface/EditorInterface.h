@@ -696,6 +696,11 @@ bool HasTextDatabaseKey(const char* name, const char* key);
 // fallback chain: the key, and the current database's name in `database`. Empty for any other component,
 // a box without a key, or a key the current database holds.
 std::string GetTextBoxKeyMissingFromDatabase(uint64_t object, int32_t componentIndex, std::string& database);
+// The key of the object's text box component at that index; empty for any other component.
+std::string GetTextBoxKey(uint64_t object, int32_t componentIndex);
+// The key a new text box's text is written under once it is typed (every new box shares the new box key
+// until then): made from the object's name, held by no text database.
+std::string ProposeOwnTextKey(uint64_t object);
 void AddTextDatabaseFolder(const char* name, const char* folder);
 // Typing into one key's text is one step; a missing key is added.
 void SetTextDatabaseText(const char* name, const char* key, const char* text);
@@ -878,6 +883,9 @@ void PausePlayer();
 void ResumePlayer();
 bool IsPlayerPaused();
 void StepPlayer();
+// Whether a step asked for while paused has yet to run; stepsTaken: the steps that have run since the editor
+// began, which tells one pending step from the next.
+bool IsPlayerStepPending(uint64_t& stepsTaken);
 // Resumes the sound output of that player and pauses every other one; an index outside 0 to 3 silences all.
 void SetAudiblePlayerInstance(int32_t index);
 // Index 1 to 3: that player's window. Index 0 or less: the current instance's, and player 0's too when it

@@ -48,7 +48,7 @@ namespace Tvr
 {
 namespace
 {
-constexpr const char* kNewTextKey = "Lorem Ipsum";
+constexpr const char* kNewTextKey = TextDatabase::kNewBoxKey;
 
 Handle<AssetDatabase> CurrentAssets()
 {

@@ -207,6 +207,13 @@ void StepPlayer()
     }
 }
 
+bool IsPlayerStepPending(uint64_t& stepsTaken)
+{
+    Handle<Editor> tool = EditorStageTool();
+    stepsTaken = tool.Valid() ? tool->GetStepsTaken() : 0;
+    return tool.Valid() && tool->HasPendingStep();
+}
+
 void SetAudiblePlayerInstance(int32_t index)
 {
     for (int32_t player = 0; player < kPlayerInstanceCount; ++player)

@@ -205,12 +205,40 @@ std::string GetTextBoxKeyMissingFromDatabase(uint64_t object, int32_t componentI
         return std::string();
     }
     const std::string key = static_cast<const TextComponent&>(*component).GetTextKey();
-    if (key.empty() || current->Exists(key.c_str()))
+    if (key.empty() || current->ProvidesText(key.c_str()))
     {
         return std::string();
     }
     database = Owned(current->GetName());
     return key;
+}
+
+std::string GetTextBoxKey(uint64_t object, int32_t componentIndex)
+{
+    Handle<GameObject> owner = FindGameObjectByUniqueID(object);
+    if (!owner.Valid() || componentIndex < 0 ||
+        componentIndex >= static_cast<int32_t>(owner->GetComponentList().size()))
+    {
+        return std::string();
+    }
+    const Handle<GameComponent>& component = owner->GetComponentList()[static_cast<size_t>(componentIndex)];
+    if (!component.Valid() || component->GetTypeIdentifier() != TextComponent::kTypeIdentifier)
+    {
+        return std::string();
+    }
+    return static_cast<const TextComponent&>(*component).GetTextKey();
+}
+
+std::string ProposeOwnTextKey(uint64_t object)
+{
+    Handle<GameObject> owner = FindGameObjectByUniqueID(object);
+    Handle<TextDatabaseManager> manager = Manager();
+    if (!owner.Valid() || !manager.Valid())
+    {
+        return std::string();
+    }
+    const Handle<StringObject> name = owner->GetName();
+    return manager->MakeUnusedKey(name.Valid() ? name->CString() : "");
 }
 
 void AddTextDatabaseFolder(const char* name, const char* folder)

@@ -20,6 +20,7 @@
 #include "editor/shell/PaneWidgets.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "engine/core/Fields.h"
+#include "engine/data/TextDatabase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -777,9 +778,21 @@ FieldChange InspectorEditors::TextBox(FieldRowContext& context, const StructDesc
         if (i == text && !missingKey.empty())
         {
             ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x);
-            ImGui::TextDisabled("The text of the key \"%s\", shared by every text box that shows it. The key is not "
-                                "in the text database \"%s\" yet: typing here adds it.",
-                                missingKey.c_str(), database.c_str());
+            if (missingKey == Tvr::TextDatabase::kNewBoxKey)
+            {
+                // Every new box shares this key: what is typed goes under a key of this box's own.
+                ImGui::TextDisabled("The placeholder text of the key \"%s\", which every new text box shows. "
+                                    "Typing here gives this box a key of its own, \"%s\", in the text database "
+                                    "\"%s\".",
+                                    missingKey.c_str(), Tvr::ProposeOwnTextKey(context.objectId).c_str(),
+                                    database.c_str());
+            }
+            else
+            {
+                ImGui::TextDisabled("The text of the key \"%s\", shared by every text box that shows it. The key is "
+                                    "not in the text database \"%s\" yet: typing here adds it.",
+                                    missingKey.c_str(), database.c_str());
+            }
             ImGui::PopTextWrapPos();
         }
         if (i == text &&

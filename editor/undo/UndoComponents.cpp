@@ -370,6 +370,8 @@ void UndoChangeFields::Setup(const Handle<DescribableObject>& target, const Stru
     mFieldsBefore = fieldsBefore;
     mKeyDatabase.clear();
     mMissingKey.clear();
+    mMissingKeyHeld = false;
+    mOwnKey.clear();
     mKeyAdded = false;
     if (!target.Valid() || target->GetTypeIdentifier() != TextComponent::kTypeIdentifier)
     {
@@ -379,10 +381,11 @@ void UndoChangeFields::Setup(const Handle<DescribableObject>& target, const Stru
     Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
     Handle<TextDatabase> database = manager.Valid() ? manager->GetCurrentTextDatabase() : Handle<TextDatabase>();
     const std::string& key = static_cast<const TextComponent&>(*target).GetTextKey();
-    if (database.Valid() && !key.empty() && !database->Exists(key.c_str()))
+    if (database.Valid() && !key.empty() && !database->ProvidesText(key.c_str()))
     {
         mKeyDatabase = database->GetName() != nullptr ? database->GetName() : "";
         mMissingKey = key;
+        mMissingKeyHeld = database->Exists(key.c_str());
     }
 }
 
@@ -417,12 +420,13 @@ void UndoChangeFields::SetAfter(FieldInstance* fields)
     Free(mFieldsAfter);
     mFieldsAfter = fields;
     Handle<TextDatabase> database = KeyDatabase();
-    mKeyAdded = database.Valid() && database->Exists(mMissingKey.c_str());
+    const bool heldBefore = mOwnKey.empty() && mMissingKeyHeld;
+    mKeyAdded = database.Valid() && !heldBefore && database->Exists(AddedKey().c_str());
     if (mKeyAdded)
     {
-        const char* text = database->GetTextWithoutFallback(mMissingKey.c_str());
+        const char* text = database->GetTextWithoutFallback(AddedKey().c_str());
         mAddedText = text != nullptr ? text : "";
-        AnnounceKey(mTarget->GetPool(), mMissingKey);
+        AnnounceKey(mTarget->GetPool(), AddedKey());
     }
 }
 
@@ -514,7 +518,7 @@ void UndoChangeFields::Undo()
     }
     if (Handle<TextDatabase> database = KeyDatabase(); mKeyAdded && database.Valid())
     {
-        database->Remove(mMissingKey.c_str());
+        database->Remove(AddedKey().c_str());
         static_cast<TextComponent&>(*mTarget).SetTextKey(mMissingKey.c_str());
     }
 }
@@ -528,8 +532,8 @@ void UndoChangeFields::Redo()
     // The key first: the fields after name it by its place in the database's list.
     if (Handle<TextDatabase> database = KeyDatabase(); mKeyAdded && database.Valid())
     {
-        database->SetText(mMissingKey.c_str(), mAddedText.c_str());
-        AnnounceKey(mTarget->GetPool(), mMissingKey);
+        database->SetText(AddedKey().c_str(), mAddedText.c_str());
+        AnnounceKey(mTarget->GetPool(), AddedKey());
     }
     mTarget->RestoreInfo(mFieldsAfter);
     FitTextBoundsToBox(mOwner, mTarget);
@@ -747,6 +751,44 @@ bool DeleteComponentWithUndo(const Handle<GameObject>& object, int32_t index)
     return true;
 }
 
+namespace
+{
+// Every new text box names the new box key, whose placeholder text comes from the built-in database: a text
+// typed into one such box goes under a key of the box's own (made from the object's name) rather than
+// under the shared key, which would change every other new box. The key is added to the current database
+// and the fields to apply are pointed at it; its name, or empty when the change is no such typing.
+std::string GiveNewTextBoxItsOwnKey(const Handle<GameObject>& object, int32_t index,
+                                    const StructDescription& description, FieldInstance* applied)
+{
+    const Handle<GameComponent> component = object->GetComponentList()[static_cast<size_t>(index)];
+    if (!component.Valid() || component->GetTypeIdentifier() != TextComponent::kTypeIdentifier)
+    {
+        return std::string();
+    }
+    TextComponent& box = static_cast<TextComponent&>(*component);
+    Handle<AppRoot> root = AppRoot::GetInstance(component->GetPool());
+    Handle<TextDatabaseManager> manager = root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
+    Handle<TextDatabase> database = manager.Valid() ? manager->GetCurrentTextDatabase() : Handle<TextDatabase>();
+    FieldInstance* key = FindField(applied, description, MakeTypeID("TKEY"));
+    const FieldInstance* text = FindField(applied, description, MakeTypeID("TCTX"));
+    if (!database.Valid() || key == nullptr || text == nullptr || key->value.integer >= 0 ||
+        box.GetTextKey() != TextDatabase::kNewBoxKey || database->ProvidesText(TextDatabase::kNewBoxKey) ||
+        text->value.text == nullptr || text->value.text[0] == '\0' || box.GetText() == text->value.text)
+    {
+        return std::string();
+    }
+    const Handle<StringObject> name = object->GetName();
+    const std::string own = manager->MakeUnusedKey(name.Valid() ? name->CString() : "");
+    if (!database->SetText(own.c_str(), text->value.text) && !database->Exists(own.c_str()))
+    {
+        return std::string();
+    }
+    box.SetTextKey(own.c_str());
+    key->value.integer = database->GetKeyIndex(own.c_str());
+    return own;
+}
+} // namespace
+
 void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t index, FieldInstance* fields)
 {
     const StructDescription* description = GetComponentDescription(object, index);
@@ -791,6 +833,11 @@ void SetObjectComponentFieldsWithUndo(const Handle<GameObject>& object, int32_t 
     }
     if (applied != nullptr)
     {
+        const std::string ownKey = GiveNewTextBoxItsOwnKey(object, index, *description, applied);
+        if (!ownKey.empty() && recorded.Valid())
+        {
+            recorded->SetOwnKey(ownKey);
+        }
         UpdateComponentFields(object, applied, index);
         FreeDuplicatedFields(applied, *description);
         FitTextBoundsToBox(object,

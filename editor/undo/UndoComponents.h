@@ -124,6 +124,8 @@ public:
     // The target, the description its arrays follow, and the record's own copies of its fields before.
     void Setup(const Handle<DescribableObject>& target, const StructDescription* description,
                FieldInstance* fieldsBefore);
+    // The key of its own that the change gives a new text box, in place of the shared new box key.
+    void SetOwnKey(const std::string& key) { mOwnKey = key; }
     // Takes ownership of the array, freeing the one held.
     void SetAfter(FieldInstance* fields);
     // The fields after show what they did before, and the owner (when set) holds its components and
@@ -138,12 +140,19 @@ public:
 private:
     void Free(FieldInstance*& fields);
     Handle<TextDatabase> KeyDatabase() const;
+    // The key added in its place: the box's missing key itself, or the key of its own that a new box's typed
+    // text went under.
+    const std::string& AddedKey() const { return mOwnKey.empty() ? mMissingKey : mOwnKey; }
 
     Handle<DescribableObject> mTarget;
-    // A text box's key that the current database lacked before the change (shown from further down the
-    // fallback chain) and held after it: undo takes the key out again, redo puts it back before the fields.
+    // A text box's key whose text the current database did not give before the change (shown from further
+    // down the fallback chain), and the key the change added: undo takes the added key out again and puts
+    // the box's key back, redo puts the added key back before the fields.
     std::string mKeyDatabase;
     std::string mMissingKey;
+    // Whether the database held the missing key at all (an empty new box key): then it was not added.
+    bool mMissingKeyHeld = false;
+    std::string mOwnKey;
     bool mKeyAdded = false;
     std::string mAddedText;
     Handle<GameObject> mOwner;

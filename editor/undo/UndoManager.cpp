@@ -5,6 +5,8 @@
 #include "engine/scene/SceneChangedEvent.h"
 #include "engine/scene/SceneManager.h"
 
+#include <algorithm>
+
 namespace Tvr
 {
 namespace
@@ -139,12 +141,19 @@ void UndoManager::BeginGroup()
     {
         StopMerging();
         mGroupRecords.clear();
+        mGroupStarts.clear();
     }
+    mGroupStarts.push_back(mGroupRecords.size());
 }
 
 void UndoManager::EndGroup()
 {
-    if (mGroupDepth == 0 || --mGroupDepth > 0)
+    if (mGroupDepth == 0)
+    {
+        return;
+    }
+    mGroupStarts.pop_back();
+    if (--mGroupDepth > 0)
     {
         return;
     }
@@ -164,6 +173,53 @@ void UndoManager::EndGroup()
     Handle<GroupCheckpoint> group = CreateCheckpoint<GroupCheckpoint>(records.front()->GetTitle(), GetPool());
     group->records = std::move(records);
     AddCheckpoint(group);
+}
+
+void UndoManager::EndGroupAsSteps()
+{
+    if (mGroupDepth != 1)
+    {
+        EndGroup();
+        return;
+    }
+    mGroupStarts.clear();
+    mGroupDepth = 0;
+    std::vector<Handle<Checkpoint>> records;
+    records.swap(mGroupRecords);
+    for (const Handle<Checkpoint>& record : records)
+    {
+        AddCheckpoint(record);
+        record->ClearMergeable();
+    }
+}
+
+void UndoManager::AbandonGroup()
+{
+    if (mGroupDepth == 0)
+    {
+        return;
+    }
+    const size_t start = std::min(mGroupStarts.back(), mGroupRecords.size());
+    const bool undone = mGroupRecords.size() > start;
+    // Still inside the run while the records are undone: whatever an undo adds lands in it and goes too.
+    for (size_t i = mGroupRecords.size(); i > start; --i)
+    {
+        const Handle<Checkpoint> record = mGroupRecords[i - 1];
+        if (record.Valid())
+        {
+            record->Undo();
+        }
+    }
+    mGroupRecords.resize(start);
+    mGroupStarts.pop_back();
+    if (--mGroupDepth == 0)
+    {
+        mGroupRecords.clear();
+    }
+    if (undone)
+    {
+        NotifySceneChanged();
+    }
 }
 
 void UndoManager::StopMerging()
@@ -232,6 +288,7 @@ void UndoManager::Clear()
     released.swap(mCheckpoints);
     released.clear();
     mGroupRecords.clear();
+    mGroupStarts.clear();
     mRunningCounter = 0;
     mChangesWithoutUndo = 0;
 }
@@ -386,6 +443,24 @@ void EndUndoGroup()
     if (manager.Valid())
     {
         manager->EndGroup();
+    }
+}
+
+void EndUndoGroupAsSteps()
+{
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (manager.Valid())
+    {
+        manager->EndGroupAsSteps();
+    }
+}
+
+void AbandonUndoGroup()
+{
+    Handle<UndoManager> manager = GetRecordingUndoManager();
+    if (manager.Valid())
+    {
+        manager->AbandonGroup();
     }
 }
 } // namespace Tvr

@@ -82,6 +82,12 @@ public:
     // The step takes its first record's title. Nothing merges into a record outside the run meanwhile.
     void BeginGroup();
     void EndGroup();
+    // Ends a run as EndGroup does, except that at the outermost End each record stays a step of its own:
+    // edits that are separate steps, tried together so that a failure can take them all back.
+    void EndGroupAsSteps();
+    // Ends a run by taking it back: the records added since its Begin are undone newest first and dropped,
+    // so the run leaves neither a change nor a step (nor touches the redo tail).
+    void AbandonGroup();
     // Both do nothing, and notify nobody, without a current scene or with nothing to undo or redo.
     void Undo();
     void Redo();
@@ -114,6 +120,8 @@ private:
     std::vector<Handle<Checkpoint>> mCheckpoints;
     int32_t mGroupDepth = 0;
     std::vector<Handle<Checkpoint>> mGroupRecords;
+    // Where each open run's records begin in mGroupRecords, outermost first.
+    std::vector<size_t> mGroupStarts;
     int32_t mCurrentIndex = -1;
     int32_t mRunningCounter = 0;
     int32_t mChangesWithoutUndo = 0;
@@ -156,4 +164,7 @@ void StopUndoMerging();
 // BeginGroup and EndGroup on the recording history; nothing without one.
 void BeginUndoGroup();
 void EndUndoGroup();
+// EndGroupAsSteps and AbandonGroup on the recording history; nothing without one.
+void EndUndoGroupAsSteps();
+void AbandonUndoGroup();
 } // namespace Tvr

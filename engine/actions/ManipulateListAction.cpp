@@ -71,16 +71,15 @@ int32_t ValueField(uint32_t operation)
     return operation == 0 || operation == 8 ? kMLVL : kMLVR;
 }
 
-// The hooks of a field that shows a value member only while the operation answers to that field.
+// The hooks of a field that shares a value member with another: it takes the member back only while the
+// operation answers to it, but both show the member, so that the one the operation does not answer to yet
+// can still be linked to a variable (an edit that sets the operation and that field at once lands).
 template <ValueReference ManipulateListAction::*Member, int32_t (*FieldOf)(uint32_t)> struct OperationField
 {
     using Row = SettingRow<ManipulateListAction>;
     static void Show(const ManipulateListAction& kind, const Row& self, FieldInstance& field, int)
     {
-        if (FieldOf(kind.GetOperation()) == self.field.id)
-        {
-            (kind.*Member).InitFieldInstance(&field, &self.field);
-        }
+        (kind.*Member).InitFieldInstance(&field, &self.field);
     }
     static void Apply(ManipulateListAction& kind, const Row& self, const FieldInstance& field, int pool)
     {

@@ -524,8 +524,12 @@ const SettingTable<TextComponent>& TextComponent::Settings()
             .Shows(
                 [](const Kind& kind, const Row&, FieldInstance& field, int pool)
                 {
+                    // A key the database holds without giving its text (an empty new box key) shows as
+                    // missing, as the text the box shows comes from further down the chain.
                     const Handle<TextDatabase> database = CurrentDatabase(pool);
-                    field.value.integer = database.Valid() ? database->GetKeyIndex(kind.mTextKey.c_str()) : -1;
+                    field.value.integer = database.Valid() && database->ProvidesText(kind.mTextKey.c_str())
+                                              ? database->GetKeyIndex(kind.mTextKey.c_str())
+                                              : -1;
                 })
             .Applies(nullptr),
         // The text under the key, edited in the current database: a new key that exists shows its own text;
@@ -548,7 +552,7 @@ const SettingTable<TextComponent>& TextComponent::Settings()
                     const std::vector<const char*>& keys = database->GetKeyList();
                     const int index = keyField.value.integer;
                     std::string text = textField.value.text != nullptr ? textField.value.text : "";
-                    if (index < 0 && !kind.mTextKey.empty() && !database->Exists(kind.mTextKey.c_str()))
+                    if (index < 0 && !kind.mTextKey.empty() && !database->ProvidesText(kind.mTextKey.c_str()))
                     {
                         // Every field is applied with any edit: only a retyped text makes the key.
                         const std::string own = kind.mTextKey;

@@ -372,7 +372,7 @@ Handle<TextDatabase> TextDatabase::CreateDefaultDatabase(int pool)
     Handle<TextDatabase> database(ObjectTracker::CreateObject<TextDatabase>(pool));
     database->SetName(kBuiltInName);
     database->SetSaveAsAsset(false);
-    database->SetText("Lorem Ipsum", kLoremIpsum);
+    database->SetText(kNewBoxKey, kLoremIpsum);
     return database;
 }
 
@@ -724,12 +724,11 @@ const char* TextDatabase::GetText(const char* key)
     VisitFallbackChain(this,
                        [key, &text](TextDatabase& database)
                        {
-                           const auto found = database.FindKey(key);
-                           if (found == database.mKeyMap.end())
+                           if (!database.ProvidesText(key))
                            {
                                return false;
                            }
-                           text = TextOrEmpty(found->second.mText);
+                           text = TextOrEmpty(database.FindKey(key)->second.mText);
                            return true;
                        });
     return text;
@@ -788,6 +787,16 @@ bool TextDatabase::GetIsFolderWithEntryIndex(int32_t index) const
 bool TextDatabase::Exists(const char* key)
 {
     return FindKey(key) != mKeyMap.end();
+}
+
+bool TextDatabase::ProvidesText(const char* key)
+{
+    const auto found = FindKey(key);
+    if (found == mKeyMap.end())
+    {
+        return false;
+    }
+    return TextOrEmpty(found->second.mText)[0] != '\0' || std::strcmp(key, kNewBoxKey) != 0;
 }
 
 int32_t TextDatabase::GetKeyIndex(const char* key) const

@@ -67,6 +67,8 @@ public:
     static constexpr const char* kDefaultFileName = "Text Database.txt";
     static constexpr const char* kFileNameFormat = "Text Database (%s).txt";
     static constexpr const char* kBuiltInName = "Built In";
+    // The key every new text box names; the built-in database holds its placeholder text.
+    static constexpr const char* kNewBoxKey = "Lorem Ipsum";
 
     void Init() override;
     void Shutdown() override;
@@ -126,6 +128,9 @@ public:
     const char* GetCommentWithEntryIndex(int32_t index) const;
     bool GetIsFolderWithEntryIndex(int32_t index) const;
     bool Exists(const char* key);
+    // Whether this database gives the key its text: it holds the key, unless the key is kNewBoxKey with an
+    // empty text (the line older projects hold), which leaves the built-in placeholder showing.
+    bool ProvidesText(const char* key);
     int32_t GetKeyIndex(const char* key) const;
     int32_t GetKeyLineIndex(const char* key) const;
 

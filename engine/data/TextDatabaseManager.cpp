@@ -172,6 +172,43 @@ int32_t TextDatabaseManager::GetTextDatabaseIndex(const char* name) const
     return -1;
 }
 
+std::string TextDatabaseManager::MakeUnusedKey(const char* base)
+{
+    std::string stem;
+    for (const char* c = base != nullptr ? base : ""; *c != '\0'; ++c)
+    {
+        const bool doubledHash = *c == '#' && !stem.empty() && stem.back() == '#';
+        if (*c != '=' && *c != '\n' && *c != '\r' && !doubledHash)
+        {
+            stem += *c;
+        }
+    }
+    const size_t first = stem.find_first_not_of(' ');
+    const size_t last = stem.find_last_not_of(' ');
+    stem = first == std::string::npos ? std::string("Text") : stem.substr(first, last - first + 1);
+    const auto taken = [this](const std::string& key)
+    {
+        if (key == TextDatabase::kNewBoxKey)
+        {
+            return true;
+        }
+        for (const Handle<TextDatabase>& database : mDatabases)
+        {
+            if (database.Valid() && database->Exists(key.c_str()))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string key = stem;
+    for (int number = 2; taken(key); ++number)
+    {
+        key = stem + " " + std::to_string(number);
+    }
+    return key;
+}
+
 Handle<TextDatabase> TextDatabaseManager::GetBuiltInTextDatabase()
 {
     if (!mBuiltInDatabase.Valid())

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tvr
@@ -37,6 +38,11 @@ public:
     int32_t GetTextDatabaseIndex(const char* name) const;
     // The end of every fallback chain, created on first call and never listed.
     Handle<TextDatabase> GetBuiltInTextDatabase();
+
+    // A key that no loaded database holds, made from the text: the text itself (without '=' and "##",
+    // which a key cannot hold; "Text" when nothing is left), else with " 2", " 3" ... after it. Never the
+    // new box key.
+    std::string MakeUnusedKey(const char* base);
 
     /* The current database */
     // Loaded on first use, so a lookup through it is never empty while the instance has a manager.

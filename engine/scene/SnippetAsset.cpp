@@ -276,6 +276,17 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene, const GameO
         const Handle<GameObject> newRoot = fresh.front();
         newRoot->SetLayer(layer);
         newRoot->SetEnabled(enabled);
+        // The instance's own name ("Candle2" beside "Candle") is how the author and the tools tell instances
+        // apart: the scene's, not the snippet's. An inner object moved out on its own is no instance's root,
+        // and its whole new copy is named as the snippet names it.
+        const SnippetMarker* marker = FindComponentInterface<SnippetMarker>(*oldRoot);
+        const auto record = marker != nullptr ? mRecordIndexByIdentifier.find(marker->GetSnippetObjectIdentifier())
+                                              : mRecordIndexByIdentifier.end();
+        const Handle<StringObject> name = oldRoot->GetName();
+        if (record != mRecordIndexByIdentifier.end() && record->second == 0 && name.Valid())
+        {
+            newRoot->GetName()->Set(name->CString());
+        }
         if (monitor.Valid())
         {
             monitor->IdentifierChanged(identifier, newRoot->GetPersistentIdentifier());

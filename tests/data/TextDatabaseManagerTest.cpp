@@ -147,6 +147,33 @@ TEST_F(TextDatabaseManagerTest, LanguageFallsBackToDefaultThenBuiltInButAnEmptyT
     EXPECT_EQ(ListNames(*mManager), (std::vector<std::string>{"Default", "French"}));
 }
 
+// The key of a new text box's own: from the object's name, held by no loaded database and never the shared
+// new box key, whose empty entry (as older projects hold) leaves the built-in placeholder showing.
+TEST_F(TextDatabaseManagerTest, UnusedKeysAndTheSharedNewBoxKey)
+{
+    const Handle<TextDatabase> current = mManager->GetCurrentTextDatabase();
+    mManager->GetTextDatabase("French")->SetText("Sign 2", "Panneau");
+    current->SetText("Sign", "A sign");
+    const struct
+    {
+        const char* name;
+        const char* key;
+    } cases[] = {
+        {"Sign", "Sign 3"}, {"Title", "Title"}, {"a=b##c", "ab#c"}, {"  ", "Text"}, {"Lorem Ipsum", "Lorem Ipsum 2"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(mManager->MakeUnusedKey(c.name), c.key) << c.name;
+    }
+
+    current->SetText("Lorem Ipsum", "");
+    current->SetText("blank", "");
+    EXPECT_TRUE(current->Exists("Lorem Ipsum"));
+    EXPECT_FALSE(current->ProvidesText("Lorem Ipsum"));
+    EXPECT_TRUE(current->ProvidesText("blank"));
+    EXPECT_EQ(std::string(current->GetText("Lorem Ipsum")).rfind("Lorem ipsum dolor", 0), 0u);
+    EXPECT_STREQ(current->GetText("blank"), "");
+}
+
 TEST_F(TextDatabaseManagerTest, SwitchingQueuesOneEventRecordsTheFrameAndRemapsPaths)
 {
     mManager->GetCurrentTextDatabase();

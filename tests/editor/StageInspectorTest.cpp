@@ -1128,22 +1128,21 @@ TEST_F(InspectorEditTest, MultilineTextIsKeptHoweverTheEditEnds)
     }
 }
 
-// A new text box shows the built-in text under its key "Lorem Ipsum", which the author's text database
-// does not hold until the text is typed: the Inspector names the shared key and says so, the typing adds
-// the key in one step that every box of the key shows, and undo gives the database back byte for byte.
-TEST_F(InspectorEditTest, ANewTextBoxShowsTheBuiltInTextUntilItsKeyIsTyped)
+// A new text box shows the built-in text under its key "Lorem Ipsum", which every new box shares and the
+// author's text database does not hold (or holds empty, as older projects do): the Inspector names the
+// shared key and the key of its own that typing gives the box, the typing adds that key in one step that
+// no other box shows, and undo gives the database back byte for byte.
+TEST_F(InspectorEditTest, ANewTextBoxShowsTheBuiltInTextUntilItsOwnKeyIsTyped)
 {
     Tvr::Handle<Tvr::TextDatabase> database = Editor()->GetTextDatabaseManager()->GetTextDatabase("Default");
     ASSERT_TRUE(database.Valid());
     ASSERT_FALSE(database->Exists("Lorem Ipsum"));
-    const std::string bytes = database->WriteText();
     const std::string internal = Tvr::AssetDatabase::GetInternalAssetDirectory();
     Tvr::AssetDatabase::SetInternalAssetDirectory(TVR_SOURCE_DIR "/assets/internal/");
     RunMenuItem("Add/Text Box");
     RunMenuItem("Add/Text Box");
     Tvr::AssetDatabase::SetInternalAssetDirectory(internal.c_str());
     Frame(2);
-    EXPECT_EQ(bytes, database->WriteText()) << "no empty entry is written for the new boxes";
     std::vector<Tvr::Handle<Tvr::TextComponent>> boxes;
     uint64_t object = 0;
     for (const Tvr::Handle<Tvr::GameObject>& added : Editor()->GetSceneManager()->GetCurrentScene()->GetObjects())
@@ -1166,57 +1165,79 @@ TEST_F(InspectorEditTest, ANewTextBoxShowsTheBuiltInTextUntilItsKeyIsTyped)
     const int32_t component = ComponentIndex(object, "TEXT");
     const int32_t field = FieldIndex(object, component, "TCTX");
     ASSERT_GE(field, 0);
-    // What the Inspector's note under the text names: the shared key, not yet in the author's database.
-    std::string named;
-    EXPECT_EQ("Lorem Ipsum", Tvr::GetTextBoxKeyMissingFromDatabase(object, component, named));
-    EXPECT_EQ("Default", named);
-    Frame();
+    // An older project's empty entry of the shared key is no text of the author's: the built-in one shows.
+    for (const bool emptyEntry : {false, true})
+    {
+        SCOPED_TRACE(emptyEntry ? "an empty entry of the shared key" : "no entry of the shared key");
+        Tvr::StopUndoMerging();
+        if (emptyEntry)
+        {
+            database->SetText("Lorem Ipsum", "");
+            for (const Tvr::Handle<Tvr::TextComponent>& box : boxes)
+            {
+                box->SetTextKey("Lorem Ipsum");
+            }
+            Frame(2);
+            EXPECT_EQ(builtIn, boxes[0]->GetText());
+            EXPECT_EQ(builtIn, boxes[1]->GetText());
+        }
+        const std::string bytes = database->WriteText();
+        // What the Inspector's note under the text names: the shared key, and the key typing gives the box.
+        std::string named;
+        EXPECT_EQ("Lorem Ipsum", Tvr::GetTextBoxKeyMissingFromDatabase(object, component, named));
+        EXPECT_EQ("Default", named);
+        EXPECT_EQ("Text Box", Tvr::ProposeOwnTextKey(object));
+        Frame();
 
-    FieldInstance* fields = Tvr::GetObjectComponentFields(object, component);
-    char label[96];
-    std::snprintf(label, sizeof(label), "##mls_%llu_%d_", static_cast<unsigned long long>(object), field);
-    ImVec2 at;
-    ASSERT_TRUE(FindItem(ComponentFieldId(component, fields, label), at));
-    const int32_t steps = Steps();
-    Click(at.x, at.y);
-    Chord({kControl}, 'A');
-    Tvr::HostPlatform::HostEvent typed;
-    typed.type = Tvr::HostPlatform::HostEventType::TextInput;
-    typed.text = "Dusk falls";
-    Send(typed);
-    Frame();
-    Chord({}, 0x09);
-    Frame(2);
-    EXPECT_EQ(steps + 1, Steps());
-    EXPECT_STREQ("Dusk falls", database->GetTextWithoutFallback("Lorem Ipsum"));
-    EXPECT_EQ("Dusk falls", boxes[0]->GetText());
-    EXPECT_EQ("Dusk falls", boxes[1]->GetText()) << "every box of the key shows the typed text";
-    EXPECT_EQ("", Tvr::GetTextBoxKeyMissingFromDatabase(object, component, named)) << "the key is held now";
-    const std::string typedBytes = database->WriteText();
+        FieldInstance* fields = Tvr::GetObjectComponentFields(object, component);
+        char label[96];
+        std::snprintf(label, sizeof(label), "##mls_%llu_%d_", static_cast<unsigned long long>(object), field);
+        ImVec2 at;
+        ASSERT_TRUE(FindItem(ComponentFieldId(component, fields, label), at));
+        const int32_t steps = Steps();
+        Click(at.x, at.y);
+        Chord({kControl}, 'A');
+        Tvr::HostPlatform::HostEvent typed;
+        typed.type = Tvr::HostPlatform::HostEventType::TextInput;
+        typed.text = "Dusk falls";
+        Send(typed);
+        Frame();
+        Chord({}, 0x09);
+        Frame(2);
+        EXPECT_EQ(steps + 1, Steps());
+        EXPECT_STREQ("Dusk falls", database->GetTextWithoutFallback("Text Box"));
+        EXPECT_EQ(emptyEntry, database->Exists("Lorem Ipsum")) << "the shared key is not written";
+        EXPECT_EQ("Text Box", boxes[0]->GetTextKey());
+        EXPECT_EQ("Dusk falls", boxes[0]->GetText());
+        EXPECT_EQ(builtIn, boxes[1]->GetText()) << "the other new box keeps the built-in text";
+        EXPECT_EQ("", Tvr::GetTextBoxKeyMissingFromDatabase(object, component, named)) << "the key is held now";
+        const std::string typedBytes = database->WriteText();
 
-    Undo();
-    Frame(2);
-    EXPECT_EQ(bytes, database->WriteText());
-    EXPECT_FALSE(database->Exists("Lorem Ipsum"));
-    EXPECT_EQ(builtIn, boxes[0]->GetText());
-    EXPECT_EQ(builtIn, boxes[1]->GetText());
-    Editor()->GetUndoManager()->Redo();
-    Frame(2);
-    EXPECT_EQ(typedBytes, database->WriteText());
-    EXPECT_EQ("Dusk falls", boxes[0]->GetText());
-    EXPECT_EQ("Dusk falls", boxes[1]->GetText());
-    // Another field's edit of a box whose key is not yet held adds no key.
-    Undo();
-    Frame(2);
-    fields = Tvr::GetObjectComponentFields(object, component);
-    const int32_t size = FieldIndex(object, component, "TCSZ");
-    ASSERT_GE(size, 0);
-    fields[size].value.integer = 48;
-    fields[size].modified = true;
-    Tvr::SetObjectComponentFields(object, component, fields);
-    Frame(2);
-    EXPECT_EQ(48, boxes[0]->GetFontSize());
-    EXPECT_EQ(bytes, database->WriteText());
+        Undo();
+        Frame(2);
+        EXPECT_EQ(bytes, database->WriteText());
+        EXPECT_FALSE(database->Exists("Text Box"));
+        EXPECT_EQ("Lorem Ipsum", boxes[0]->GetTextKey());
+        EXPECT_EQ(builtIn, boxes[0]->GetText());
+        EXPECT_EQ(builtIn, boxes[1]->GetText());
+        Editor()->GetUndoManager()->Redo();
+        Frame(2);
+        EXPECT_EQ(typedBytes, database->WriteText());
+        EXPECT_EQ("Dusk falls", boxes[0]->GetText());
+        EXPECT_EQ(builtIn, boxes[1]->GetText());
+        // Another field's edit of a box whose key is not yet held adds no key.
+        Undo();
+        Frame(2);
+        fields = Tvr::GetObjectComponentFields(object, component);
+        const int32_t size = FieldIndex(object, component, "TCSZ");
+        ASSERT_GE(size, 0);
+        fields[size].value.integer = emptyEntry ? 40 : 48;
+        fields[size].modified = true;
+        Tvr::SetObjectComponentFields(object, component, fields);
+        Frame(2);
+        EXPECT_EQ(emptyEntry ? 40 : 48, boxes[0]->GetFontSize());
+        EXPECT_EQ(bytes, database->WriteText());
+    }
 }
 
 // The Inspector's Dimensions row tells each image's own size once it has loaded, whether the object shows

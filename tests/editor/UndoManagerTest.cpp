@@ -259,3 +259,34 @@ TEST_F(UndoManagerTest, AGroupOfRecordsIsOneStepUndoneLastFirst)
     EXPECT_EQ(3, mUndo->GetCheckpointCount());
     EXPECT_STREQ("Alone", mUndo->GetUndoTitle());
 }
+
+TEST_F(UndoManagerTest, AnAbandonedRunIsTakenBackAndATriedRunKeepsItsSteps)
+{
+    mUndo->AddCheckpoint(Toggle("Kept"));
+    mUndo->Undo();
+    const bool locked = mObject->GetLocked();
+    // Taken back newest first, leaving no step and the redo tail as it was.
+    mUndo->BeginGroup();
+    mUndo->AddCheckpoint(Toggle("First"));
+    mUndo->BeginGroup();
+    mUndo->AddCheckpoint(Toggle("Inner"));
+    mUndo->AbandonGroup();
+    EXPECT_NE(locked, mObject->GetLocked()) << "only the inner run is taken back";
+    mUndo->AddCheckpoint(Toggle("Second"));
+    mUndo->AbandonGroup();
+    EXPECT_EQ(locked, mObject->GetLocked());
+    EXPECT_EQ(1, mUndo->GetCheckpointCount());
+    EXPECT_STREQ("Kept", mUndo->GetRedoTitle());
+    EXPECT_EQ(nullptr, mUndo->GetUndoTitle());
+
+    // A run that succeeds leaves each record a step of its own.
+    mUndo->BeginGroup();
+    mUndo->AddCheckpoint(Toggle("Add"));
+    mUndo->AddCheckpoint(Toggle("Change"));
+    mUndo->EndGroupAsSteps();
+    ASSERT_EQ(2, mUndo->GetCheckpointCount());
+    EXPECT_STREQ("Change", mUndo->GetUndoTitle());
+    mUndo->Undo();
+    EXPECT_STREQ("Add", mUndo->GetUndoTitle());
+    EXPECT_NE(locked, mObject->GetLocked());
+}

@@ -203,6 +203,26 @@ TEST_F(McpActionToolsTest, AddChecksTheWholeBatchThenInsertsEachAsOneStep)
               "actions: {\"items\": [ ... ]} -- not a bare array, and not an object keyed by index.");
 }
 
+TEST_F(McpActionToolsTest, AnAddRefusedWhileWritingLeavesTheSequenceAndTheHistoryAsTheyWere)
+{
+    // The column by name is checked against the list's columns only as it is written, after the first action
+    // was inserted and written.
+    constexpr uint32_t kManipulateList = Tvr::MakeTypeID("ATML");
+    const int32_t steps = Steps();
+    const McpJson fine = {{"typeID", kManipulateList},
+                          {"fields", {{{"fieldID", Tvr::MakeTypeID("MLOP")}, {"value", 4}}}}};
+    const McpJson refused = {{"typeID", kManipulateList},
+                             {"fields",
+                              {{{"fieldID", Tvr::MakeTypeID("MLOP")}, {"value", "Remove Cell"}},
+                               {{"fieldID", Tvr::MakeTypeID("COLN")}, {"value", "Price"}}}}};
+    EXPECT_EQ(Error("add_actions", Edit({fine, refused})).rfind("USER_ERROR: 'Price' is not one of this field's", 0),
+              0u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Wait", "Quit", "Wait"}));
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Ok("add_actions", Edit({fine, fine})), R"(["Added 2 actions."])");
+    EXPECT_EQ(Steps(), steps + 4) << "each insertion and each written action is a step of its own";
+}
+
 TEST_F(McpActionToolsTest, RemoveDeletesDistinctPositionsFromTheTop)
 {
     const int32_t steps = Steps();
@@ -227,7 +247,9 @@ TEST_F(McpActionToolsTest, ItemsApplyInOrderAndNameTheFailingOne)
     const McpJson bad = {{"actionID", "abc"}, {"actions", {0}}};
     const std::string text = Error("remove_actions", {{"items", {good, bad, good}}});
     EXPECT_EQ(text.rfind("USER_ERROR: items[1]: USER_ERROR: 'actionID' abc is not an action sequence.", 0), 0u) << text;
-    EXPECT_NE(text.find("(1 of 3 items attempted; earlier items were applied)"), std::string::npos) << text;
+    EXPECT_NE(text.find("(items[0] was applied; items[1] of 3 failed and the items after it were not tried)"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(Names().size(), 2u);
 
     EXPECT_EQ(Error("remove_actions", {{"items", {good}}, {"actionID", IdText()}}),

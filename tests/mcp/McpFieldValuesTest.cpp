@@ -217,7 +217,7 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         Entry(kCount, 5),
         Entry(kCount, -2.5),
         Entry(kSpeed, 0.10000000149011612),
-        Entry(kList, 9007199254740992u),
+        Entry(kList, 0u),
         Entry(kSteps, McpJson::array({0, 12})),
         McpJson::parse(R"([{"fieldID": 2.9, "value": "1.5"}])"),
     };
@@ -259,8 +259,28 @@ TEST_F(McpFieldValuesTest, TextsAreWrittenByTheFieldsType)
     EXPECT_EQ(static_cast<uint64_t>(Field(kTarget).value.objectID), object);
     Write(kChannel, "42");
     EXPECT_EQ(Field(kChannel).value.objectID, 42);
-    Write(kList, "18446744073709551615");
-    EXPECT_EQ(Field(kList).value.identifier, 18446744073709551615ull);
+    // A list is named with the database it lives in: the engine looks it up by source kind and owner.
+    const uint64_t sceneList = Tvr::CreateList("Shelf", 0, 0);
+    const uint64_t projectList = Tvr::CreateList("Stock", 1, 0);
+    const uint64_t ownList = Tvr::CreateList("Pocket", 3, object);
+    const struct
+    {
+        uint64_t list;
+        uint64_t context;
+        int32_t source;
+        int64_t owner;
+    } lists[] = {{sceneList, 0, 0, -1},
+                 {projectList, object, 1, -1},
+                 {ownList, object, 3, static_cast<int64_t>(object)},
+                 {ownList, 0, 3, static_cast<int64_t>(object)},
+                 {0, object, 2, -1}};
+    for (const auto& list : lists)
+    {
+        Write(kList, std::to_string(list.list), list.context);
+        EXPECT_EQ(Field(kList).value.identifier, list.list);
+        EXPECT_EQ(Field(kList).listSource, list.source) << list.list;
+        EXPECT_EQ(Field(kList).listOwner, list.owner) << list.list;
+    }
 
     // Arrays: the elements in use become the texts given (an empty element is written), and an empty
     // array leaves none in use.
@@ -313,6 +333,8 @@ TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseAreRefusedNamingTheField)
          "64-bit identifier, as decimal digits.\nFix: Pass the identifier as a decimal string, as a read of the "
          "field returns it."},
         {kList, "99999999999999999999999", "USER_ERROR: '99999999999999999999999' is not an identifier for 'List'"},
+        {kList, "18446744073709551615",
+         "USER_ERROR: No list has the identifier 18446744073709551615 for 'List' (fieldID 11, LIST_REFERENCE).\n"},
         {kTarget, "abc", "USER_ERROR: 'abc' is not an identifier for 'Target' (fieldID 7, OBJECT_REFERENCE)."},
     };
     for (const Case& c : cases)

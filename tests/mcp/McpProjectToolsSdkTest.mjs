@@ -464,7 +464,7 @@ async function actions() {
     assert.equal(await error("update_action_sequence", { actionID: "12", gameObjectID: "1" }), notASequence("12"));
     assert.match(
         await error("remove_actions", { items: [{ actionID: "12", actions: [0] }, { actionID: "13" }] }),
-        /^USER_ERROR: items\[0\]: USER_ERROR: 'actionID' 12 is not an action sequence\.[^]* \(0 of 2 items attempted; earlier items were applied\)$/,
+        /^USER_ERROR: items\[0\]: USER_ERROR: 'actionID' 12 is not an action sequence\.[^]* \(no earlier item was applied; items\[0\] of 2 failed and the items after it were not tried\)$/,
     );
 }
 

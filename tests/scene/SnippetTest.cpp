@@ -365,7 +365,7 @@ TEST_F(SnippetTest, PlacedCopyLiesAboveTheSceneInsideTheFolder)
     }
 }
 
-TEST_F(SnippetTest, RefreshKeepsPlacementParentSiblingPositionAndReferences)
+TEST_F(SnippetTest, RefreshKeepsPlacementParentSiblingPositionRootNameAndReferences)
 {
     SaveBat();
     const Handle<GameObject> free = mSnippet->CreateInstance(mScene, nullptr);
@@ -384,6 +384,9 @@ TEST_F(SnippetTest, RefreshKeepsPlacementParentSiblingPositionAndReferences)
     held->SetParent(holder, 1);
     held->SetScale({2.0f, 0.0f});
     ASSERT_NEAR(held->GetLocalScale().x, 0.5f, 1e-5f);
+    // The instance's own name stays; an inner object's comes from the snippet.
+    held->GetName()->Set("Bat2");
+    held->GetChildren()[1]->GetName()->Set("Stub");
 
     const Handle<GameObject> watcher = Make("Watcher");
     mScene->AddObject(watcher);
@@ -421,7 +424,8 @@ TEST_F(SnippetTest, RefreshKeepsPlacementParentSiblingPositionAndReferences)
 
     ASSERT_EQ(holder->GetChildCount(), 3);
     const Handle<GameObject> newHeld = holder->GetChildren()[1];
-    EXPECT_EQ(NameOf(newHeld), "Bat");
+    EXPECT_EQ(NameOf(newHeld), "Bat2");
+    EXPECT_EQ(Named(mScene, "Stub").size(), 0u);
     EXPECT_NE(newHeld->GetPersistentIdentifier(), oldHeld);
     EXPECT_NEAR(newHeld->GetLocalScale().x, 0.5f, 1e-5f);
     EXPECT_NEAR(newHeld->GetLocalScale().y, 0.0f, 1e-5f);
