@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Tvr
@@ -411,6 +413,27 @@ TEST_F(AudioSetTest, BoundsOutsideTheirRangeAreKeptWithinIt)
     EXPECT_EQ(set->GetMinimumVolume(), 1.0f);
     EXPECT_EQ(set->GetMaximumVolume(), 1.0f);
     EXPECT_EQ(set->GetNextPitch(), 1.0f);
+}
+
+// A set whose sound is missing hands it out again and again: the missing file is said once, not once a sound.
+TEST_F(AudioSetTest, AMissingSoundIsSaidOnce)
+{
+    Handle<AudioSetAsset> set = NewSet({"gone.wav"});
+    Fx::LogCapture log;
+    for (int i = 0; i < 257; ++i)
+    {
+        const Handle<SoundAsset> sound = set->GetNextSound();
+        ASSERT_TRUE(sound.Valid());
+        for (int wait = 0; wait < 10000 && !sound->IsLoadFailed(); ++wait)
+        {
+            mRoot->GetJobManager()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(sound->IsLoadFailed());
+    }
+    const std::vector<std::string> lines = log.Messages();
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& line)
+                               { return line.find("Loading of asset failed: gone.wav") != std::string::npos; }));
 }
 
 TEST_F(AudioSetTest, AudioSetNamesEndInLowerCaseAset)
