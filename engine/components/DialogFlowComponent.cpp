@@ -709,10 +709,13 @@ void DialogFlowComponent::ParseScript(const std::string& script, std::vector<Scr
                 problems->push_back({at, "the node \"" + target + "\" does not exist"});
             }
         }
+        // Keys are asked of a database that holds some: one not read yet (or a project without texts) would
+        // make every reference look missing.
         const Handle<TextDatabase> database = CurrentTextDatabase(pool);
+        const bool read = database.Valid() && !database->GetKeyList().empty();
         for (const auto& [at, key] : keys)
         {
-            if (database.Valid() && !KeyInChain(database, key.c_str()))
+            if (read && !KeyInChain(database, key.c_str()))
             {
                 problems->push_back({at, "the text key \"" + key + "\" does not exist"});
             }
