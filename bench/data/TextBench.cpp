@@ -1,5 +1,7 @@
-// Reading a text database file and scanning marked-up text, each against a plain pass over the same bytes:
-// splitting the file into lines, and finding every '<' of the text.
+// Reading a text database file (whole, and with a long run of bad bytes at its end) and scanning marked-up
+// text, each against a plain pass over the same bytes: splitting the file into lines, and finding every '<'
+// of the text.
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextMarkup.h"
@@ -13,6 +15,7 @@
 namespace
 {
 constexpr int kKeys = 10000;
+constexpr int kDamagedKeys = 1000;
 constexpr size_t kMarkupBytes = 100 * 1024;
 
 const std::string& DatabaseFile()
@@ -97,6 +100,66 @@ void TextDatabaseLoadTavrel(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
+// A file cut short by a crash before its data reached the disk: whole entries, then range(0) zero bytes.
+std::string DamagedDatabaseFile(int64_t zeroBytes)
+{
+    std::string file;
+    for (int i = 0; i < kDamagedKeys; ++i)
+    {
+        file += "dialog.line" + std::to_string(i) + "=Line " + std::to_string(i) + " of the story\n";
+    }
+    file.append(static_cast<size_t>(zeroBytes), '\0');
+    return file;
+}
+
+void QuietLine(const char*) {}
+
+void TextDatabaseDamagedReference(benchmark::State& state)
+{
+    const std::string file = DamagedDatabaseFile(state.range(0));
+    int64_t checksum = 0;
+    for (auto _ : state)
+    {
+        // One pass over the bytes: the lines that hold an '=' are the entries.
+        int64_t keys = 0;
+        bool equals = false;
+        for (const char c : file)
+        {
+            equals = equals || c == '=';
+            if (c == '\n')
+            {
+                keys += equals ? 1 : 0;
+                equals = false;
+            }
+        }
+        checksum = keys;
+        benchmark::DoNotOptimize(keys);
+    }
+    state.counters["checksum"] = static_cast<double>(checksum);
+    state.counters["items"] = static_cast<double>(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void TextDatabaseDamagedTavrel(benchmark::State& state)
+{
+    const std::string file = DamagedDatabaseFile(state.range(0));
+    const int pool = Tvr::ObjectTracker::GetInstance()->CreatePool();
+    Tvr::Handle<Tvr::TextDatabase> database(Tvr::ObjectTracker::CreateObject<Tvr::TextDatabase>(pool));
+    // Every load reports the damage once: not timed into the terminal.
+    Tvr::SetLogCallbacks(QuietLine, nullptr);
+    int64_t checksum = 0;
+    for (auto _ : state)
+    {
+        database->LoadText(file.data(), static_cast<int32_t>(file.size()));
+        checksum = static_cast<int64_t>(database->GetKeyList().size());
+        benchmark::DoNotOptimize(database->GetDamagedLines().data());
+    }
+    Tvr::SetLogCallbacks(nullptr, nullptr);
+    state.counters["checksum"] = static_cast<double>(checksum);
+    state.counters["items"] = static_cast<double>(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 void MarkupScanBaseline(benchmark::State& state)
 {
     const std::string& text = MarkedUpText();
@@ -137,5 +200,15 @@ void MarkupScanTavrel(benchmark::State& state)
 
 BENCHMARK(TextDatabaseLoadBaseline)->Name("TextDatabaseLoad/Reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextDatabaseLoadTavrel)->Name("TextDatabaseLoad/Tavrel")->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextDatabaseDamagedReference)
+    ->Name("TextDatabaseDamaged/Reference")
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TextDatabaseDamagedTavrel)
+    ->Name("TextDatabaseDamaged/Tavrel")
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkupScanBaseline)->Name("MarkupScan/Reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MarkupScanTavrel)->Name("MarkupScan/Tavrel")->Unit(benchmark::kMicrosecond);

@@ -53,3 +53,25 @@ string(FIND "${errors}" "Text Database.txt is damaged: line 2 holds a byte" said
 if(said EQUAL -1)
     message(FATAL_ERROR "the stray byte was not said:\n${errors}")
 endif()
+
+# The sample with an export target whose own first scene is Lighthouse.sne: the folder and a package of the
+# whole project still start on the project's first scene (the target's is its exported game's alone).
+if(DEFINED OVERRIDE)
+    file(COPY "${SAMPLE}/" DESTINATION "${WORK}/override")
+    file(COPY_FILE "${OVERRIDE}" "${WORK}/override/sample-game.tvp")
+    file(GLOB members RELATIVE "${WORK}/override" "${WORK}/override/*")
+    execute_process(COMMAND tar --format=ustar -cf "${WORK}/override.tvk" -C "${WORK}/override"
+                            "--transform=s,^sample-game\\.tvp$,project.tvp," ${members}
+                    RESULT_VARIABLE packed)
+    if(NOT packed EQUAL 0)
+        message(FATAL_ERROR "tar failed: ${packed}")
+    endif()
+    foreach(input "${WORK}/override" "${WORK}/override.tvk")
+        execute_process(COMMAND "${HEADLESS}" --frames 2 --report "${input}"
+                        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+        string(FIND "${output}" "\nscene: Title.sne\n" at)
+        if(NOT result EQUAL 0 OR at EQUAL -1)
+            message(FATAL_ERROR "${input} did not start on Title.sne (${result}):\n${output}${errors}")
+        endif()
+    endforeach()
+endif()

@@ -251,20 +251,42 @@ std::string RepointedCell(const std::vector<ReferenceChange>& changes, const std
     return ApplyAll(changes, ReferenceKind::FilePath, text);
 }
 
+// The length of the quote that begins at i: the straight quotes and the curly double quotes (U+201C, U+201D)
+// the text reader takes; 0 for any other byte.
+size_t QuoteLength(const std::string& text, size_t i)
+{
+    if (text[i] == '"' || text[i] == '\'')
+    {
+        return 1;
+    }
+    const bool curly = text.compare(i, 3, "\xE2\x80\x9C") == 0 || text.compare(i, 3, "\xE2\x80\x9D") == 0;
+    return curly ? 3 : 0;
+}
+
 // The text with the markup commands that name what changed rewritten: a reference to another text by its key
-// (<ref Key>, <ref="text:Key">) and a page's voice-over sound (<p vo=Voice/a.wav>); empty when nothing
-// changed. Words are split at white space and '=', a quote after an '=' opening a word that holds white
-// space; a command word is matched whole, ignoring ASCII case, as the text box reads it.
+// (<ref Key>, <ref="text:Key">, <ref=“Two Words”>) and a page's voice-over sound (<p vo=Voice/a.wav>); empty
+// when nothing changed. The words are read as the text reader reads them (TextMarkup::ParseCommand): split at
+// white space and '=', a quote after an '=' opening a word that holds white space, any other quote dropped; a
+// command word is matched whole, ignoring ASCII case.
 std::string RepointedMarkup(const std::vector<ReferenceChange>& changes, const std::string& text)
 {
     struct Word
     {
         size_t start = 0;
         size_t end = 0;
+        std::string text;
         bool quoted = false;
+        // A quote here would open a word (an '=' came before it).
+        bool quotable = false;
+    };
+    struct Replacement
+    {
+        size_t start = 0;
+        size_t end = 0;
+        std::string text;
     };
     // Replacements from the end backwards, so that earlier offsets stay where they are.
-    std::vector<std::pair<Word, std::string>> replacements;
+    std::vector<Replacement> replacements;
     for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1))
     {
         const size_t close = text.find('>', open + 1);
@@ -273,52 +295,90 @@ std::string RepointedMarkup(const std::vector<ReferenceChange>& changes, const s
             break;
         }
         std::vector<Word> words;
-        bool equals = false;
+        Word current;
+        bool inQuote = false;
+        bool quotingAllowed = false;
+        const auto finish = [&](size_t at, size_t next)
+        {
+            if (!current.text.empty())
+            {
+                current.end = at;
+                words.push_back(current);
+            }
+            current = Word{next, next, std::string(), inQuote, quotingAllowed};
+        };
+        current.start = open + 1;
         for (size_t i = open + 1; i < close;)
         {
-            const char c = text[i];
-            if (c == '=' || std::isspace(static_cast<unsigned char>(c)))
+            if (const size_t quote = QuoteLength(text, i); quote > 0)
             {
-                equals = equals || c == '=';
+                if (quotingAllowed)
+                {
+                    inQuote = !inQuote;
+                    quotingAllowed = inQuote;
+                    finish(i, i + quote);
+                }
+                i += quote;
+                continue;
+            }
+            const char c = text[i];
+            if (c == '=')
+            {
+                quotingAllowed = true;
+                finish(i, i + 1);
                 ++i;
                 continue;
             }
-            if ((c == '"' || c == '\'') && equals)
+            if (inQuote || !std::isspace(static_cast<unsigned char>(c)))
             {
-                const size_t end = text.find_first_of("\"'", i + 1);
-                if (end == std::string::npos || end > close)
+                if (current.text.empty() && !current.quoted)
                 {
-                    break;
+                    current.start = i;
                 }
-                words.push_back({i + 1, end, true});
-                equals = false;
-                i = end + 1;
+                current.text += c;
+                ++i;
                 continue;
             }
-            const size_t end = std::min(text.find_first_of(" \t\r\n=", i), close);
-            words.push_back({i, end, false});
-            i = end;
+            finish(i, i + 1);
+            ++i;
         }
-        const auto word = [&](size_t n) { return text.substr(words[n].start, words[n].end - words[n].start); };
+        finish(close, close);
         const auto is = [&](size_t n, const char* keyword)
-        { return StringObject::EqualTextsIgnoreCase(word(n), keyword); };
+        { return StringObject::EqualTextsIgnoreCase(words[n].text, keyword); };
+        // A new name with white space, '=' or '>' in it is quoted, as the editor writes references; where no
+        // '=' comes before it (<ref Key>), one is written too: the reader takes a quote only after an '='.
+        const auto replace = [&](size_t n, const std::string& after)
+        {
+            const Word& place = words[n];
+            if (place.quoted || after.find_first_of(" \t\r\n=>") == std::string::npos)
+            {
+                replacements.push_back({place.start, place.end, after});
+                return;
+            }
+            if (place.quotable)
+            {
+                replacements.push_back({place.start, place.end, "\"" + after + "\""});
+                return;
+            }
+            replacements.push_back({words[n - 1].end, place.end, "=\"" + after + "\""});
+        };
         if (words.size() >= 2 && is(0, "ref"))
         {
             // A plain name is a key as well: the text box shows the text stored under what the name gives.
-            const std::string name = word(1);
+            const std::string& name = words[1].text;
             const bool prefixed = name.compare(0, kKeyPrefix.size(), kKeyPrefix) == 0;
             const std::string key =
                 ApplyAll(changes, ReferenceKind::TextKey, prefixed ? name.substr(kKeyPrefix.size()) : name);
             if (!key.empty())
             {
-                replacements.emplace_back(words[1], prefixed ? kKeyPrefix + key : key);
+                replace(1, prefixed ? kKeyPrefix + key : key);
             }
         }
         else if (words.size() >= 3 && is(0, "p") && is(1, "vo"))
         {
-            if (const std::string path = ApplyAll(changes, ReferenceKind::FilePath, word(2)); !path.empty())
+            if (const std::string path = ApplyAll(changes, ReferenceKind::FilePath, words[2].text); !path.empty())
             {
-                replacements.emplace_back(words[2], path);
+                replace(2, path);
             }
         }
         open = close;
@@ -330,10 +390,7 @@ std::string RepointedMarkup(const std::vector<ReferenceChange>& changes, const s
     std::string result = text;
     for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
     {
-        const Word& place = it->first;
-        // A new name with white space or '>' in it is quoted, as the editor writes references.
-        const bool quote = !place.quoted && it->second.find_first_of(" \t\r\n=>") != std::string::npos;
-        result.replace(place.start, place.end - place.start, quote ? "\"" + it->second + "\"" : it->second);
+        result.replace(it->start, it->end - it->start, it->text);
     }
     return result;
 }

@@ -19,6 +19,58 @@
 
 namespace
 {
+// The number being typed into a drag field (Ctrl+click or double-click): the field takes it when the typing
+// ends, not at each keystroke. Typed one key at a time, "0.95" passes through 0 and 0.9 on the way: taken as
+// they came, they were changes the author never meant (and a pair of bounds that refuses the finished number
+// was left holding the partial one).
+struct TypedNumber
+{
+    ImGuiID item = 0;
+    bool edited = false;
+    std::string text;
+};
+TypedNumber sTypedNumber;
+
+// Called right after the drag widget with what it reported; holds back what typing gives until it ends.
+void HoldTypedNumber(bool& changed, bool& committed, std::string& out)
+{
+    const ImGuiID item = ImGui::GetItemID();
+    if (ImGui::TempInputIsActive(item))
+    {
+        if (sTypedNumber.item != item)
+        {
+            sTypedNumber = TypedNumber{item, false, std::string()};
+        }
+        if (changed)
+        {
+            sTypedNumber.edited = true;
+            sTypedNumber.text = out;
+        }
+        changed = false;
+        return;
+    }
+    if (sTypedNumber.item != item)
+    {
+        return;
+    }
+    // The typing ended this frame: Enter or a click elsewhere takes the last number typed, Escape none.
+    const bool cancelled = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    if (committed && sTypedNumber.edited && !cancelled)
+    {
+        if (!changed)
+        {
+            out = sTypedNumber.text;
+        }
+        changed = true;
+    }
+    else
+    {
+        changed = false;
+        committed = false;
+    }
+    sTypedNumber = TypedNumber{};
+}
+
 using Tvr::VariableRecord;
 
 std::map<std::string, VariablePickerState> sPickerStates;
@@ -278,6 +330,7 @@ void ResetPickerState()
     sPickerStates.clear();
     sTypeAhead = TypeAhead();
     sEnterFrame = -1;
+    sTypedNumber = TypedNumber{};
 }
 
 int32_t PickerTypeAheadMatch(const char* levelId, const char* const* labels, int32_t count)
@@ -494,6 +547,7 @@ FieldChange NumberValueField(bool isFloat, const char* label, float value, const
         }
         ImGui::SetItemAllowOverlap();
         committed = IsEditCommitted();
+        HoldTypedNumber(changed, committed, out);
     }
     ImGui::PopStyleColor();
     ImGui::PopItemWidth();

@@ -15,6 +15,9 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace Tvr
 {
@@ -124,8 +127,32 @@ void AssetDatabase::Init()
     mQueuedLoadCount = 0;
 }
 
+namespace
+{
+// The files said to be missing, by instance and path: a file asked for again and again (every sound an audio
+// set hands out, a text box redrawn) is said once, not once a request. Loader jobs report from workers.
+std::mutex sSaidUnreadableMutex;
+std::set<std::pair<int, std::string>> sSaidUnreadable;
+constexpr size_t kMaxSaidUnreadable = 4096;
+
+void ForgetSaidUnreadable(int pool, const char* path)
+{
+    const std::lock_guard<std::mutex> lock(sSaidUnreadableMutex);
+    sSaidUnreadable.erase({pool, path != nullptr ? path : ""});
+}
+
+// An instance's pool number is taken again by the next instance made: that one says its own missing files.
+void ForgetSaidUnreadableOf(int pool)
+{
+    const std::lock_guard<std::mutex> lock(sSaidUnreadableMutex);
+    sSaidUnreadable.erase(sSaidUnreadable.lower_bound({pool, std::string()}),
+                          sSaidUnreadable.lower_bound({pool + 1, std::string()}));
+}
+} // namespace
+
 void AssetDatabase::Shutdown()
 {
+    ForgetSaidUnreadableOf(GetPool());
     ScopedObjectMutex lock(mPendingLock);
     for (Handle<LoaderJob>& loader : mLoaders)
     {
@@ -373,6 +400,18 @@ void AssetDatabase::DecodeAndReport(Asset& target, const Asset& reported, const 
 
 void AssetDatabase::ReportUnreadable(const Asset& asset)
 {
+    {
+        const std::lock_guard<std::mutex> lock(sSaidUnreadableMutex);
+        std::pair<int, std::string> key{asset.GetPool(), asset.GetPath() != nullptr ? asset.GetPath() : ""};
+        if (sSaidUnreadable.count(key) != 0)
+        {
+            return;
+        }
+        if (sSaidUnreadable.size() < kMaxSaidUnreadable)
+        {
+            sSaidUnreadable.insert(std::move(key));
+        }
+    }
     TVR_LOG_MESSAGE("Loading of asset failed: %s (missing or unreadable)", asset.GetPath());
 }
 
@@ -383,6 +422,8 @@ void AssetDatabase::ReportUndecodable(const Asset& asset)
 
 void AssetDatabase::RefreshAsset(const char* path)
 {
+    // The file changed on disk: should it go missing again, that is said again.
+    ForgetSaidUnreadable(GetPool(), path);
     Handle<Asset> asset = GetAsset(path);
     if (!asset.Valid())
     {

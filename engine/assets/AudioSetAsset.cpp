@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -28,10 +29,11 @@ constexpr int kTagMaximumVolume = MakeTypeID("MAXV");
 constexpr int kTagPlayMode = MakeTypeID("PLAY");
 
 // A value between the bounds, never on them; 1.0 when the bounds leave no room (equal, reversed or NaN).
+// The range is taken in double: the difference of two finite floats may be no float (3e38 - -3e38).
 float RandomBetween(float minimum, float maximum)
 {
-    const float range = maximum - minimum;
-    if (!(range > 0.0f))
+    const double range = static_cast<double>(maximum) - static_cast<double>(minimum);
+    if (!(range > 0.0))
     {
         return 1.0f;
     }
@@ -44,8 +46,30 @@ float RandomBetween(float minimum, float maximum)
     {
         r = 1;
     }
-    return minimum + range * static_cast<float>(static_cast<double>(r) / 2147483648.0);
+    return static_cast<float>(static_cast<double>(minimum) + range * (static_cast<double>(r) / 2147483648.0));
 }
+
+// A bound within its range; a NaN stays NaN (it leaves no room to draw in, so draws give 1.0).
+float Bounded(float value, float lowest, float highest)
+{
+    return value < lowest ? lowest : value > highest ? highest : value;
+}
+
+// The four bounds in the file's order, with the names the Inspector gives them.
+struct BoundRange
+{
+    int tag;
+    const char* name;
+    float lowest;
+    float highest;
+};
+
+const BoundRange kBoundRanges[] = {
+    {kTagMinimumPitch, "Min Play Speed", AudioSetAsset::kLowestPlaySpeed, AudioSetAsset::kHighestPlaySpeed},
+    {kTagMaximumPitch, "Max Play Speed", AudioSetAsset::kLowestPlaySpeed, AudioSetAsset::kHighestPlaySpeed},
+    {kTagMinimumVolume, "Min Volume", AudioSetAsset::kLowestVolume, AudioSetAsset::kHighestVolume},
+    {kTagMaximumVolume, "Max Volume", AudioSetAsset::kLowestVolume, AudioSetAsset::kHighestVolume},
+};
 
 // A missing bound reads as 1; false for one that is not a finite number (it would make every pitch or
 // volume drawn between the bounds NaN).
@@ -156,9 +180,26 @@ bool AudioSetAsset::DecodeRawData(const uint8_t* data, int size)
                   (mSoundPaths.size() == 1 ? " sound path was" : " sound paths were") + " read";
         TVR_REPORT_FILE_PROBLEM("Audio set %s is damaged: %s", GetPath(), mDamage.c_str());
     }
-    const bool finite =
-        ReadBound(archive, kTagMinimumPitch, mMinimumPitch) && ReadBound(archive, kTagMaximumPitch, mMaximumPitch) &&
-        ReadBound(archive, kTagMinimumVolume, mMinimumVolume) && ReadBound(archive, kTagMaximumVolume, mMaximumVolume);
+    float* const bounds[] = {&mMinimumPitch, &mMaximumPitch, &mMinimumVolume, &mMaximumVolume};
+    bool finite = true;
+    for (size_t i = 0; i < std::size(bounds) && finite; ++i)
+    {
+        finite = ReadBound(archive, kBoundRanges[i].tag, *bounds[i]);
+    }
+    for (size_t i = 0; i < std::size(bounds) && finite; ++i)
+    {
+        // Written by an older editor that took any number: a speed of 3e38 (or a negative one) plays nothing
+        // a person can hear, and the two bounds' difference may be no number at all.
+        const BoundRange& range = kBoundRanges[i];
+        const float read = *bounds[i];
+        *bounds[i] = Bounded(read, range.lowest, range.highest);
+        if (*bounds[i] != read)
+        {
+            TVR_LOG_MESSAGE("Audio set '%s': its %s (%g) lies outside %g to %g and is read as %g.", GetPath(),
+                            range.name, static_cast<double>(read), static_cast<double>(range.lowest),
+                            static_cast<double>(range.highest), static_cast<double>(*bounds[i]));
+        }
+    }
     if (!finite)
     {
         TVR_LOG_MESSAGE("Audio set '%s' is damaged: a pitch or volume bound is not a finite number.", GetPath());
@@ -414,14 +455,14 @@ float AudioSetAsset::GetNextVolume() const
 
 void AudioSetAsset::SetPitchBounds(float minimum, float maximum)
 {
-    mMinimumPitch = minimum;
-    mMaximumPitch = maximum;
+    mMinimumPitch = Bounded(minimum, kLowestPlaySpeed, kHighestPlaySpeed);
+    mMaximumPitch = Bounded(maximum, kLowestPlaySpeed, kHighestPlaySpeed);
 }
 
 void AudioSetAsset::SetVolumeBounds(float minimum, float maximum)
 {
-    mMinimumVolume = minimum;
-    mMaximumVolume = maximum;
+    mMinimumVolume = Bounded(minimum, kLowestVolume, kHighestVolume);
+    mMaximumVolume = Bounded(maximum, kLowestVolume, kHighestVolume);
 }
 
 bool AudioSetAsset::IsFileAnAudioSet(const char* path)

@@ -43,6 +43,11 @@ public:
 
     // Each sound's path is one root entry of this tag, in list order.
     static constexpr int kTagSoundPath = MakeTypeID("SND!");
+    // The meaningful ranges of the bounds: a play speed is a factor of the sound's own, a volume a gain.
+    static constexpr float kLowestPlaySpeed = 0.1f;
+    static constexpr float kHighestPlaySpeed = 10.0f;
+    static constexpr float kLowestVolume = 0.0f;
+    static constexpr float kHighestVolume = 1.0f;
 
     void Init() override;
     // Reads the entries that can be read (the rest keep their defaults) and marks the set loaded; no data
@@ -87,6 +92,7 @@ public:
     float GetMaximumPitch() const { return mMaximumPitch; }
     float GetMinimumVolume() const { return mMinimumVolume; }
     float GetMaximumVolume() const { return mMaximumVolume; }
+    // Each bound is kept within its meaningful range (kLowestPlaySpeed … kHighestVolume).
     void SetPitchBounds(float minimum, float maximum);
     void SetVolumeBounds(float minimum, float maximum);
     const std::vector<int32_t>& GetOrder() const { return mOrder; }

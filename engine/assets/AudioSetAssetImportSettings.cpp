@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace Tvr
 {
@@ -20,10 +21,14 @@ const char* const kOrderChoices[] = {"Play Sequentially", "Randomize"};
 
 const FieldInfo kFields[] = {
     {Settings::kFieldOrder, "Order", FieldType::StringList, kOrderChoices, 2, 0, nullptr, 0, 0, 0.0f, 0.0f, 0.0f},
-    {Settings::kFieldMinimumVolume, "Min Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.1f},
-    {Settings::kFieldMaximumVolume, "Max Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.0f, 1.0f, 0.1f},
-    {Settings::kFieldMinimumPitch, "Min Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f, 0.1f},
-    {Settings::kFieldMaximumPitch, "Max Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0, 0.1f, 10.0f, 0.1f},
+    {Settings::kFieldMinimumVolume, "Min Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0,
+     AudioSetAsset::kLowestVolume, AudioSetAsset::kHighestVolume, 0.1f},
+    {Settings::kFieldMaximumVolume, "Max Volume", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0,
+     AudioSetAsset::kLowestVolume, AudioSetAsset::kHighestVolume, 0.1f},
+    {Settings::kFieldMinimumPitch, "Min Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0,
+     AudioSetAsset::kLowestPlaySpeed, AudioSetAsset::kHighestPlaySpeed, 0.1f},
+    {Settings::kFieldMaximumPitch, "Max Play Speed", FieldType::Float, nullptr, 0, 0, nullptr, 0, 0,
+     AudioSetAsset::kLowestPlaySpeed, AudioSetAsset::kHighestPlaySpeed, 0.1f},
     {Settings::kFieldSounds, "Sounds", FieldType::AssetReference, nullptr, 0, 0, nullptr, 0, Settings::kMaximumSounds,
      0.0f, 0.0f, 0.0f},
 };
@@ -114,19 +119,40 @@ void AudioSetAssetImportSettings::TakeSettings(const FieldInstance* fields)
 std::string AudioSetAssetImportSettings::RefuseSettings(const FieldInstance* fields) const
 {
     // A set whose minimum lies above its maximum would play every sound at the same pitch or volume (1.0),
-    // whatever the author meant: refused, so that the fields go back to what the set holds.
+    // whatever the author meant, and a bound outside its range (a speed of 3e38, a negative one) plays
+    // nothing a person can hear: refused, so that the fields go back to what the set holds.
     const struct
     {
         int32_t minimum;
         int32_t maximum;
         const char* name;
-    } bounds[] = {{kFieldMinimumVolume, kFieldMaximumVolume, "Volume"},
-                  {kFieldMinimumPitch, kFieldMaximumPitch, "Play Speed"}};
+        float lowest;
+        float highest;
+    } bounds[] = {{kFieldMinimumVolume, kFieldMaximumVolume, "Volume", AudioSetAsset::kLowestVolume,
+                   AudioSetAsset::kHighestVolume},
+                  {kFieldMinimumPitch, kFieldMaximumPitch, "Play Speed", AudioSetAsset::kLowestPlaySpeed,
+                   AudioSetAsset::kHighestPlaySpeed}};
     for (const auto& bound : bounds)
     {
         const FieldInstance* minimum = fields != nullptr ? FieldOf(fields, bound.minimum) : nullptr;
         const FieldInstance* maximum = fields != nullptr ? FieldOf(fields, bound.maximum) : nullptr;
-        if (minimum != nullptr && maximum != nullptr && minimum->value.number > maximum->value.number)
+        if (minimum == nullptr || maximum == nullptr)
+        {
+            continue;
+        }
+        for (const auto& [field, which] : {std::pair{minimum, "Min"}, std::pair{maximum, "Max"}})
+        {
+            const float value = field->value.number;
+            if (!(value >= bound.lowest && value <= bound.highest))
+            {
+                char text[192];
+                std::snprintf(text, sizeof(text), "%s %s (%g) must lie between %.2f and %.2f: the change was not made.",
+                              which, bound.name, static_cast<double>(value), static_cast<double>(bound.lowest),
+                              static_cast<double>(bound.highest));
+                return text;
+            }
+        }
+        if (minimum->value.number > maximum->value.number)
         {
             char text[160];
             std::snprintf(text, sizeof(text), "Min %s (%.2f) cannot be above Max %s (%.2f): the change was not made.",

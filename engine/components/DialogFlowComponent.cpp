@@ -14,6 +14,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
+#include "engine/data/TextMarkup.h"
 #include "engine/data/ValueReference.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/ExpressionMap.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace Tvr
 {
@@ -146,6 +149,58 @@ Handle<TextDatabase> CurrentTextDatabase(int pool)
     const Handle<TextDatabaseManager> manager =
         root.Valid() ? root->GetTextDatabaseManager() : Handle<TextDatabaseManager>();
     return manager.Valid() ? manager->GetCurrentTextDatabase() : Handle<TextDatabase>();
+}
+
+// The text keys a text refers to (<ref Key>, <ref=Key>, <ref "Two Words">): only plain names, not the
+// "text:" or variable forms an addressable string resolves at run time.
+std::vector<std::string> ReferencedKeys(const std::string& text)
+{
+    std::vector<std::string> keys;
+    if (text.find('<') == std::string::npos)
+    {
+        return keys;
+    }
+    const std::vector<uint32_t> decoded = Utf8DecodeAll(text.c_str(), text.size());
+    TextMarkup::CodePoints codes(decoded.begin(), decoded.end());
+    TextMarkup::TokenList words;
+    for (int i = 0; i < static_cast<int>(codes.size()); ++i)
+    {
+        if (codes[static_cast<size_t>(i)] != '<')
+        {
+            continue;
+        }
+        const int close = TextMarkup::ParseCommand(codes, i, words, TextMarkup::kMaxCommandTokens);
+        if (close < 0 || words.size() < 2 || words[0].size() != 3 ||
+            !TextMarkup::MatchCommand(words[0], TextMarkup::REFERENCE_COMMAND, 0))
+        {
+            continue;
+        }
+        std::string key;
+        for (const int32_t c : words[1])
+        {
+            Utf8Append(key, static_cast<uint32_t>(c));
+        }
+        if (!key.empty() && key.find(':') == std::string::npos)
+        {
+            keys.push_back(std::move(key));
+        }
+        i = close;
+    }
+    return keys;
+}
+
+// Whether the database or one down its fallback chain holds the key.
+bool KeyInChain(Handle<TextDatabase> database, const char* key)
+{
+    for (int depth = 0; database.Valid() && depth < 64; ++depth)
+    {
+        if (database->Exists(key))
+        {
+            return true;
+        }
+        database = database->GetFallback();
+    }
+    return false;
 }
 
 std::string ObjectNameOf(const Handle<GameObject>& object)
@@ -443,15 +498,43 @@ void DialogFlowComponent::ProcessText()
             NoteDamagedFile(GetPool(), file.c_str(), description);
         }
     }
-    ParseScript(script);
+    std::vector<ScriptProblem> problems;
+    ParseScript(script, &problems);
+    // A script cut short or mistyped stalls the dialog where it goes wrong: each problem is said once for the
+    // file, however many components read it and however often the scene is entered.
+    static std::set<std::string> sSaid;
+    constexpr size_t kMaxSaid = 4096;
+    const char* path = mDialogText.Valid() ? mDialogText->GetPath() : "";
+    for (const ScriptProblem& problem : problems)
+    {
+        std::string key = std::string(path) + '\n' + std::to_string(problem.line) + '\n' + problem.what;
+        if (sSaid.size() < kMaxSaid && sSaid.insert(std::move(key)).second)
+        {
+            TVR_REPORT_FILE_PROBLEM("Dialog script %s, line %d: %s", path, problem.line, problem.what.c_str());
+        }
+    }
 }
 
-void DialogFlowComponent::ParseScript(const std::string& script)
+void DialogFlowComponent::ParseScript(const std::string& script, std::vector<ScriptProblem>* problems)
 {
     const int pool = GetPool();
     std::vector<DialogBlock> blocks;
     std::map<std::string, int32_t, LabelOrder> labels;
     PendingBlock building;
+    // The line of the piece being read, and the nodes and text keys the script names, by line.
+    int32_t line = 1;
+    std::vector<std::pair<int32_t, std::string>> jumps;
+    std::vector<std::pair<int32_t, std::string>> keys;
+    const auto noteKeys = [&](const std::string& text)
+    {
+        if (problems != nullptr)
+        {
+            for (std::string& key : ReferencedKeys(text))
+            {
+                keys.emplace_back(line, std::move(key));
+            }
+        }
+    };
 
     const auto finish = [&](bool endsFlow)
     {
@@ -492,6 +575,12 @@ void DialogFlowComponent::ParseScript(const std::string& script)
 
     for (const std::string& piece : Split(script, kLineFeed))
     {
+        if (piece == "\n")
+        {
+            building.text += piece;
+            ++line;
+            continue;
+        }
         // A section header: "::" anywhere; the label runs to the first '[' or '{' after it.
         const size_t header = piece.find("::");
         if (header != std::string::npos)
@@ -521,6 +610,17 @@ void DialogFlowComponent::ParseScript(const std::string& script)
             start = 1;
         }
         const size_t s = static_cast<size_t>(start);
+        if (start >= 0 && problems != nullptr)
+        {
+            // A bracket opened and never closed: a file cut short inside a link, or a lost ']'.
+            const size_t open = piece.find('[');
+            const bool doubled = open + 1 < piece.size() && piece[open + 1] == '[';
+            if (piece.find(doubled ? "]]" : "]", open) == std::string::npos)
+            {
+                problems->push_back({line, std::string(doubled ? "the link \"" : "the bracket \"") + Trimmed(piece) +
+                                               "\" is not closed with \"" + (doubled ? "]]" : "]") + "\""});
+            }
+        }
         if (start >= 0 && n >= s + 3)
         {
             if (parts[s + 1] == "[" && n >= s + 5)
@@ -531,6 +631,8 @@ void DialogFlowComponent::ParseScript(const std::string& script)
                     building.options.push_back(
                         {MakeString(Trimmed(option[2]), pool), MakeString(Trimmed(option[0]), pool)});
                     AddUniqueCharacters(Trimmed(option[0]).c_str());
+                    jumps.emplace_back(line, Trimmed(option[2]));
+                    noteKeys(option[0]);
                     continue;
                 }
                 if (option.size() == 1 && option[0] != "|")
@@ -538,6 +640,7 @@ void DialogFlowComponent::ParseScript(const std::string& script)
                     const std::string both = Trimmed(option[0]);
                     building.options.push_back({MakeString(both, pool), MakeString(both, pool)});
                     AddUniqueCharacters(both.c_str());
+                    jumps.emplace_back(line, both);
                     continue;
                 }
                 building.text += piece;
@@ -566,6 +669,7 @@ void DialogFlowComponent::ParseScript(const std::string& script)
                 }
                 link.label = MakeString(target, pool);
                 building.links.push_back(link);
+                jumps.emplace_back(line, target);
                 continue;
             }
             if (content.find('=') != std::string::npos)
@@ -589,10 +693,35 @@ void DialogFlowComponent::ParseScript(const std::string& script)
             continue;
         }
         building.text += piece;
+        noteKeys(piece);
     }
     if (building.hasAction || building.hasLabel)
     {
         finish(!building.options.empty());
+    }
+
+    if (problems != nullptr)
+    {
+        for (const auto& [at, target] : jumps)
+        {
+            if (labels.find(target) == labels.end())
+            {
+                problems->push_back({at, "the node \"" + target + "\" does not exist"});
+            }
+        }
+        // Keys are asked of a database that holds some: one not read yet (or a project without texts) would
+        // make every reference look missing.
+        const Handle<TextDatabase> database = CurrentTextDatabase(pool);
+        const bool read = database.Valid() && !database->GetKeyList().empty();
+        for (const auto& [at, key] : keys)
+        {
+            if (read && !KeyInChain(database, key.c_str()))
+            {
+                problems->push_back({at, "the text key \"" + key + "\" does not exist"});
+            }
+        }
+        std::stable_sort(problems->begin(), problems->end(),
+                         [](const ScriptProblem& a, const ScriptProblem& b) { return a.line < b.line; });
     }
 
     mBlocks.swap(blocks);

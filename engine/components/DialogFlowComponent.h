@@ -137,7 +137,15 @@ private:
         bool operator()(const std::string& a, const std::string& b) const { return a < b; }
     };
     void FollowDialogText();
-    void ParseScript(const std::string& script);
+    // What a script says that cannot work: a link left open, a jump to a node or a reference to a text key
+    // that does not exist. line counts from 1.
+    struct ScriptProblem
+    {
+        int32_t line = 0;
+        std::string what;
+    };
+    // Parses the script; with problems, also lists what cannot work in it.
+    void ParseScript(const std::string& script, std::vector<ScriptProblem>* problems = nullptr);
     void AddUniqueCharacters(const char* text) const;
     // Sets one text of a block, making its string first; false when no block has that index.
     bool SetBlockString(int32_t index, Handle<StringObject> DialogBlock::*member, const char* text);

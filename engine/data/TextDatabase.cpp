@@ -23,6 +23,9 @@ namespace
 // back on itself from hanging every lookup.
 constexpr int kMaxFallbackDepth = 64;
 
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int32_t kByteOrderMarkLength = 3;
+
 constexpr int32_t kKnownCharacterLimit = 65536;
 constexpr size_t kKnownCharacterWords = kKnownCharacterLimit / 64;
 
@@ -363,6 +366,7 @@ void TextDatabase::Reset()
     mKeyList.clear();
     mEntryKeyList.clear();
     mEntryFolderList.clear();
+    mByteOrderMark = false;
     BindAsset(Handle<TextAsset>());
     mChangeFrame = -1;
 }
@@ -420,6 +424,14 @@ void TextDatabase::LoadText(const char* text, int32_t length)
         mKnownCharacters.clear();
     }
     length = length < 0 ? 0 : length;
+    // Editors that save "UTF-8 with BOM" begin the file with a byte-order mark: it belongs to the file, not
+    // to its first key, and is written back with it so that an unedited file keeps its bytes.
+    mByteOrderMark = length >= kByteOrderMarkLength && std::memcmp(text, kByteOrderMark, kByteOrderMarkLength) == 0;
+    if (mByteOrderMark)
+    {
+        text += kByteOrderMarkLength;
+        length -= kByteOrderMarkLength;
+    }
     // The file is UTF-8 text. A byte no text file holds (a zero byte, a flipped bit, another encoding, a file
     // cut inside a character) is read as U+FFFD in its own line: one stray byte costs one character, never the
     // entries after it.
@@ -435,9 +447,14 @@ void TextDatabase::LoadText(const char* text, int32_t length)
     mDirty = 0;
     mChangeFrame = CurrentFrame();
     mDamagedLines.clear();
+    // The replaced offsets ascend: the line feeds are counted once, from one offset to the next, so a file
+    // of nothing but bad bytes still reads in linear time.
+    int32_t line = 1;
+    size_t counted = 0;
     for (const size_t at : replaced)
     {
-        const auto line = static_cast<int32_t>(std::count(text, text + at, '\n')) + 1;
+        line += static_cast<int32_t>(std::count(text + counted, text + at, '\n'));
+        counted = at;
         if (mDamagedLines.empty() || mDamagedLines.back() != line)
         {
             mDamagedLines.push_back(line);
@@ -560,6 +577,10 @@ int32_t TextDatabase::ParseLine(const char* text, int32_t start, int32_t length,
 std::string TextDatabase::WriteText() const
 {
     std::string out;
+    if (mByteOrderMark)
+    {
+        out.append(kByteOrderMark, kByteOrderMarkLength);
+    }
     const std::string empty;
     const std::string* previousFolder = &empty;
     for (const Line& line : mLines)

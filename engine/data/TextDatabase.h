@@ -97,7 +97,8 @@ public:
     void Load(const Handle<TextAsset>& asset);
     // Replaces the content with the file's bytes (length bytes, no terminating zero needed). A null text
     // leaves the database as it was. Bytes that are not UTF-8 text are damage: every line is read, each such
-    // byte as U+FFFD, and the file is noted as damaged (NoteDamagedFile), so that saving asks first.
+    // byte as U+FFFD, and the file is noted as damaged (NoteDamagedFile), so that saving asks first. A leading
+    // UTF-8 byte-order mark is the file's, not the first key's: it is kept and written back.
     void LoadText(const char* text, int32_t length);
     // Reads the line that begins at byte start and returns the index just past its line feed.
     int32_t ParseLine(const char* text, int32_t start, int32_t length, std::string& currentFolder);
@@ -212,6 +213,8 @@ private:
     Handle<StringObject> mScratchKey;
     uint8_t mSaveAsAsset = 0;
     uint8_t mDirty = 0;
+    // The file began with a UTF-8 byte-order mark: kept out of the lines and written back first.
+    bool mByteOrderMark = false;
     int32_t mChangeFrame = -1;
     std::vector<int32_t> mDamagedLines;
     std::vector<int32_t> mPathLineList;

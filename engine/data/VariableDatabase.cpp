@@ -1,14 +1,18 @@
 #include "engine/data/VariableDatabase.h"
 
+#include "engine/app/FileProblems.h"
 #include "engine/core/Archive.h"
 #include "engine/core/MapUtilities.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/core/Utf8.h"
 #include "engine/data/VariableScopes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -825,6 +829,34 @@ void VariableDatabase::Serialize(Handle<Archive> archive, int parent, bool forPl
     }
 }
 
+namespace
+{
+// A name written by another program in another encoding ("chapt\xE9r" in Latin-1) is kept as stored, so that
+// what names it by those bytes still finds it, but said once: it shows with a mark in place of the byte, and
+// an expression typed in the editor cannot name it.
+void NoteNameNotText(const std::string& name)
+{
+    if (FirstByteNotText(name.data(), name.size()) == name.size())
+    {
+        return;
+    }
+    static std::mutex sMutex;
+    static std::set<std::string> sSaid;
+    constexpr size_t kMaxSaid = 4096;
+    {
+        const std::lock_guard<std::mutex> lock(sMutex);
+        if (sSaid.size() >= kMaxSaid || !sSaid.insert(name).second)
+        {
+            return;
+        }
+    }
+    const std::string shown = ReplaceBytesNotText(name.data(), name.size(), nullptr);
+    TVR_REPORT_FILE_PROBLEM("The variable \"%s\" has a name that is not UTF-8 text: a byte of it reads as "
+                            "\xEF\xBF\xBD (U+FFFD); rename it in the Variables pane",
+                            shown.c_str());
+}
+} // namespace
+
 void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool merge)
 {
     // The replaced records are kept aside until the end: one the archive names again under the same
@@ -910,6 +942,7 @@ void VariableDatabase::Deserialize(Handle<Archive> archive, int parent, bool mer
             continue;
         }
         const char* name = text.empty() ? kUntitledVariable : text.c_str();
+        NoteNameNotText(text);
         auto reusable = previous.find(stored.identifier);
         if (reusable != previous.end() && reusable->second.name == name)
         {

@@ -279,12 +279,9 @@ void Project::SetOriginChangedHandler(OriginChangedHandler handler)
 
 const char* Project::GetStartScenePath() const
 {
-    Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
-    if (root.Valid() && root->GetMode() == AppRoot::Mode::Player && !mExportPackages.empty() &&
-        HasText(mExportPackages.front().startScenePath))
-    {
-        return mExportPackages.front().startScenePath->CString();
-    }
+    // A target's own first scene belongs to the game exported for it, whose project file names it as the
+    // first scene (Serialize): every other reader of the project (a player on the folder or on a package of
+    // the whole project, the headless host) starts on the project's.
     return TextOf(mStartScenePath);
 }
 

@@ -319,7 +319,9 @@ TEST_F(ProjectTest, ExportPackageTablesAndFields)
     EXPECT_EQ(mProject->GetExportPackageCount(), 1);
 }
 
-TEST_F(ProjectTest, StartScenePathOfTheFirstPackageWinsOnlyInAPlayer)
+// A target's own first scene is its exported game's alone: a player reading the project starts on the
+// project's first scene, whatever its targets say.
+TEST_F(ProjectTest, PlayersOfTheProjectStartOnItsOwnFirstScene)
 {
     mProject->SetStartScenePath("Scenes/Main.scene");
     const uint64_t package = mProject->CreateNewExportPackage();
@@ -330,9 +332,8 @@ TEST_F(ProjectTest, StartScenePathOfTheFirstPackageWinsOnlyInAPlayer)
     Handle<AppRoot> player(ObjectTracker::CreateObject<AppRoot>(pool));
     player->SetupForPlayer(Handle<StorageInterface>(), Handle<StorageInterface>());
     Handle<Project> copy = mProject->Duplicate(pool);
-    EXPECT_STREQ(copy->GetStartScenePath(), "Scenes/Demo.scene");
-    copy->SetExportPackageStartScenePath(package, "");
     EXPECT_STREQ(copy->GetStartScenePath(), "Scenes/Main.scene");
+    EXPECT_STREQ(copy->GetExportPackageStartScenePath(package), "Scenes/Demo.scene");
     copy.Clear();
     player.Clear();
     AppRoot::DeleteInstance(pool);

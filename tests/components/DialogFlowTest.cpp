@@ -6,6 +6,8 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/ExpressionUtils.h"
 #include "engine/core/StringObject.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectReference.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -417,7 +420,7 @@ TEST_F(DialogFlowTest, AScriptThatIsNotTextIsReadAndSaidOnce)
         {std::string(":: a\nHi\0there", 13), "byte 7 is not part of UTF-8 text"},
         {":: a\n\xC3(", "byte 5 is not part of UTF-8 text"},
         {":: a\nx\xED\xA0\x80", "byte 6 is not part of UTF-8 text"},
-        {":: a\ncaf\xC3\xA9 [[Gold \xE2\x89\xA0 1 -> a]]", nullptr},
+        {":: a\ncaf\xC3\xA9\n[Gold \xE2\x89\xA0 1 -> a]", nullptr},
     };
     for (const auto& row : kRows)
     {
@@ -432,6 +435,61 @@ TEST_F(DialogFlowTest, AScriptThatIsNotTextIsReadAndSaidOnce)
             EXPECT_TRUE(log.Contains(std::string("Dialog script said.txt is damaged: ") + row.said));
         }
     }
+}
+
+// A script cut short inside a link, or with a mistyped text key or node, stalls the dialog where it goes
+// wrong: each problem is said once for the file, with its line, however often the script is read again.
+TEST_F(DialogFlowTest, ScriptProblemsAreSaidOnceWithTheirLines)
+{
+    const Handle<TextDatabase> texts = mRoot->GetTextDatabaseManager()->GetCurrentTextDatabase();
+    ASSERT_TRUE(texts.Valid());
+    for (const char* key : {"KeeperGreeting", "KeeperAsk", "ChoiceStory", "ChoiceLamp", "Keeper Story"})
+    {
+        texts->SetText(key, "a line");
+    }
+    const struct
+    {
+        const char* file;
+        std::vector<std::string> said;
+    } kRows[] = {
+        {"keeper-cut.txt",
+         {"Dialog script keeper-cut.txt, line 6: the link \"[[<ref ChoiceStory>|stor\" is not closed with \"]]\""}},
+        {"keeper-typo.txt",
+         {"Dialog script keeper-typo.txt, line 2: the text key \"KeuperGreeting\" does not exist",
+          "Dialog script keeper-typo.txt, line 3: the node \"choises\" does not exist"}},
+    };
+    for (const auto& row : kRows)
+    {
+        SCOPED_TRACE(row.file);
+        const std::string script = ReadWholeFile(std::string(TVR_TEST_DATA_DIR) + "/" + row.file);
+        ASSERT_FALSE(script.empty());
+        Tvr::Test::LogCapture log;
+        const uint64_t before = GetFileProblemCount();
+        for (int read = 0; read < 3; ++read)
+        {
+            mDialog->SetDialogText(Script(row.file, script));
+            mDialog->ProcessText();
+        }
+        const std::vector<std::string> lines = log.Messages();
+        EXPECT_EQ(GetFileProblemCount(), before + row.said.size()) << ::testing::PrintToString(lines);
+        for (const std::string& said : row.said)
+        {
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+                      1)
+                << said;
+        }
+    }
+
+    // The sample's own script, whole, says nothing.
+    const std::string keeper = ReadWholeFile(std::string(TVR_TEST_DATA_DIR) + "/../../../examples/sample-game/Keeper.txt");
+    ASSERT_FALSE(keeper.empty());
+    texts->SetText("KeeperNightfall", "a line");
+    texts->SetText("KeeperStory", "a line");
+    texts->SetText("KeeperLamp", "a line");
+    const uint64_t before = GetFileProblemCount();
+    Parse(keeper);
+    EXPECT_EQ(GetFileProblemCount(), before);
 }
 
 TEST_F(DialogFlowTest, AJumpWhileTheScriptLoadsWaitsForItAndChangesReparse)

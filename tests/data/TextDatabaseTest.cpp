@@ -228,12 +228,6 @@ TEST_F(TextDatabaseTest, DamagedFilesReadWhatIsSoundWithoutReadingPastTheEnd)
     Load(crlf);
     EXPECT_EQ(mDatabase->WriteText(), golden);
 
-    // A byte-order mark stays part of the first line.
-    Load("\xEF\xBB\xBFkey=value\nnext=one");
-    EXPECT_FALSE(mDatabase->Exists("key"));
-    EXPECT_STREQ(mDatabase->GetText("\xEF\xBB\xBFkey"), "value");
-    EXPECT_STREQ(mDatabase->GetText("next"), "one");
-
     // Bytes no text file holds (a zero byte, a flipped bit, a file cut inside a character, another encoding)
     // are damage: every line is read, each such byte as U+FFFD in its own line, and the file is said once as a
     // damaged file of the game.
@@ -453,6 +447,38 @@ TEST_F(TextDatabaseTest, SaveWritesDirtyDatabasesAndKeepsThemDirtyWhenWritingFai
     fresh->CreateAsset();
     EXPECT_TRUE(fresh->GetAssetText().Valid());
     EXPECT_FALSE(mStorage->Exists("Text Database.txt"));
+}
+
+TEST_F(TextDatabaseTest, AByteOrderMarkIsTheFilesOwnAndIsWrittenBack)
+{
+    // Saved "UTF-8 with BOM" with CRLF line ends, as common Windows editors do.
+    const std::string file = ReadFile(std::string(TVR_TEST_DATA_DIR) + "/textdb/Text Database (BOM).txt");
+    ASSERT_EQ(file.rfind("\xEF\xBB\xBF", 0), 0u);
+    const Tvr::Handle<Tvr::TextAsset> asset = MakeTextAsset("Text Database.txt", file);
+    const uint64_t problems = Tvr::GetFileProblemCount();
+    mDatabase->Load(asset);
+    EXPECT_STREQ(mDatabase->GetText("Game Title"), "The Lighthouse Keeper");
+    EXPECT_EQ(mDatabase->GetKeyIndex("Game Title"), 0);
+    EXPECT_TRUE(mDatabase->GetDamagedLines().empty());
+    EXPECT_EQ(Tvr::GetFileProblemCount(), problems);
+
+    // Unedited, nothing is written; an edit writes the mark back first.
+    mDatabase->Save();
+    EXPECT_FALSE(mStorage->Exists("Text Database.txt"));
+    mDatabase->SetText("KeeperGreeting", "Good evening.");
+    mDatabase->Save();
+    EXPECT_EQ(mStorage->TextOf("Text Database.txt"),
+              "\xEF\xBB\xBFGame Title=The Lighthouse Keeper\nKeeperGreeting=Good evening.\n");
+
+    // Only a mark at the very start is one; a file without one gains none, and a file of the mark alone is
+    // an empty database that writes back as the mark.
+    Load("a=\xEF\xBB\xBF\n");
+    EXPECT_EQ(mDatabase->WriteText(), "a=\xEF\xBB\xBF\n");
+    Load("\xEF\xBB\xBF");
+    EXPECT_TRUE(mDatabase->GetLines().empty());
+    EXPECT_EQ(mDatabase->WriteText(), "\xEF\xBB\xBF");
+    Load("\xEF\xBB");
+    EXPECT_EQ(mDatabase->GetDamagedLines(), std::vector<int32_t>{1});
 }
 
 TEST_F(TextDatabaseTest, ReorderingMovesLinesIntoFoldersAndDropsTheOnesLeftOut)

@@ -2,10 +2,13 @@
 #include "engine/core/Archive.h"
 #include "engine/core/ExpressionEvaluator.h"
 #include "engine/core/ObjectTracker.h"
+#include "engine/app/FileProblems.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -542,6 +545,40 @@ TEST_F(VariableDatabaseTest, DeserializeSkipsDamagedEntriesAndNamesEmptyOnes)
     EXPECT_EQ(0.0, mDatabase->Get(uint64_t{0}));
     EXPECT_FALSE(mDatabase->Exists(13));
     EXPECT_EQ(11u, mDatabase->FindByNameOrPath("untitled variable"));
+}
+
+// A name another program wrote in Latin-1 is kept as stored (what names it by those bytes finds it) and said
+// once, however often the file is read.
+TEST_F(VariableDatabaseTest, ANameThatIsNotUtf8IsKeptAndSaidOnce)
+{
+    Handle<Archive> archive = NewArchive();
+    const int parent = archive->Add(Tvr::MakeTypeID("PROJ"), -1, "x", 1, true);
+    const int vrdb = archive->AddValue(Tvr::MakeTypeID("VRDB"), parent, uint64_t(2));
+    struct Stored
+    {
+        double value;
+        uint64_t identifier;
+    };
+    const Stored latin1{2.0, 21};
+    const Stored plain{1.0, 22};
+    const int first = archive->Add(Tvr::MakeTypeID("VRNM"), vrdb, "chapt\xE9r", 8, true);
+    archive->Add(Tvr::MakeTypeID("VREN"), first, &latin1, sizeof(latin1), true);
+    const int second = archive->Add(Tvr::MakeTypeID("VRNM"), vrdb, "chapter", 8, true);
+    archive->Add(Tvr::MakeTypeID("VREN"), second, &plain, sizeof(plain), true);
+
+    Tvr::Test::LogCapture log;
+    const uint64_t problems = Tvr::GetFileProblemCount();
+    for (int read = 0; read < 3; ++read)
+    {
+        mDatabase->Deserialize(archive, parent, false);
+    }
+    EXPECT_EQ(2.0, mDatabase->Get("chapt\xE9r"));
+    EXPECT_EQ(1.0, mDatabase->Get("chapter"));
+    EXPECT_EQ(problems + 1, Tvr::GetFileProblemCount());
+    const std::vector<std::string> lines = log.Messages();
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& line)
+                               { return line.find("The variable \"chapt\xEF\xBF\xBDr\" has a name that is not UTF-8") !=
+                                        std::string::npos; }));
 }
 
 TEST_F(VariableDatabaseTest, DeserializeReadsNothingFromMissingOrShortHeaders)

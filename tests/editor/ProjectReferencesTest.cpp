@@ -543,8 +543,10 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
             .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
         delete[] bytes;
     }
+    std::ofstream(P("Names.txt")) << "Keeper\nGull\n";
     std::ofstream(P("Text Database.txt"), std::ios::app)
-        << "crate.png=barrel.png\nDoor Words=Look: <ref=\"Shore Hint\"> <p vo=click.wav>\n";
+        << "crate.png=barrel.png\nDoor Words=Look: <ref=\"Shore Hint\"> <p vo=click.wav>\n"
+        << "Title Line=<ref=\xE2\x80\x9CTitle Start\xE2\x80\x9D>\n";
     fs::create_directories(P("Birds"));
     Refresh();
     ASSERT_TRUE(
@@ -558,9 +560,11 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     Tvr::SetListItemText(0, 0, "door.png", props, 0, 0);
     Tvr::SetListItemText(0, 1, "text:Shore Hint", props, 0, 0);
     Tvr::CreateListFromTextAsset("Rows.csv", "Rows", true, false, 0, 0);
+    Tvr::CreateListFromTextAsset("Names.txt", "Names", true, false, 0, 0);
     Chord({kControl}, 'S');
     Frame(2);
     ASSERT_TRUE(Holds(ListTexts(P("Shore.sne")), "Rows.csv"));
+    ASSERT_TRUE(Holds(ListTexts(P("Shore.sne")), "Names.txt"));
     // The open scene's list and the project's.
     Open("Title.sne");
     const uint64_t signs = Tvr::CreateList("Signs", 0, 0);
@@ -574,7 +578,8 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     const auto files = [this]
     {
         std::map<std::string, std::string> all = Files();
-        for (const char* file : {"Rows.csv", "Table.csv", "Gulls.flip", "Text Database.txt", "Keeper.txt"})
+        for (const char* file :
+             {"Rows.csv", "Table.csv", "Names.txt", "Roll.txt", "Gulls.flip", "Text Database.txt", "Keeper.txt"})
         {
             if (fs::exists(P(file)))
             {
@@ -608,6 +613,14 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
           {"TTable.csv", ",text:Shore Clue\n"},
           {"LDoor Words", "<ref=\\\"Shore Clue\\\">"}}},
         {"=KeeperGreeting", "KeeperHello", {{"TKeeper.txt", "<ref KeeperHello>"}}},
+        // A new key with a space is quoted after an '=', as the reader takes it; a quoted one keeps its quotes,
+        // the curly ones included.
+        {"=KeeperHello", "Keeper Hello", {{"TKeeper.txt", "<ref=\"Keeper Hello\">"}}},
+        {"=Keeper Hello", "Keeper Welcome", {{"TKeeper.txt", "<ref=\"Keeper Welcome\">"}}},
+        {"=Title Start", "Title Begin", {{"LTitle Line", "<ref=\xE2\x80\x9CTitle Begin\xE2\x80\x9D>"}}},
+        // A cell whose new path holds a comma is quoted; a list linked to a .txt file follows it.
+        {"gate.png", "gate, old.png", {{"TTable.csv", "\"gate, old.png\",2"}}},
+        {"Names.txt", "Roll.txt", {{"AShore.sne", "Roll.txt"}}},
     };
     for (const Case& c : kCases)
     {
@@ -650,8 +663,9 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     }
     ASSERT_EQ(steps + static_cast<int32_t>(std::size(kCases)), Steps());
     // In memory: the open scene's list, the project's, the linked list and the texts.
-    EXPECT_STREQ("gate.png", Tvr::GetListItemText(0, 0, signs, 0, 0));
-    EXPECT_STREQ("gate.png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
+    EXPECT_STREQ("gate, old.png", Tvr::GetListItemText(0, 0, signs, 0, 0));
+    EXPECT_STREQ("gate, old.png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
+    EXPECT_STREQ("<ref=\xE2\x80\x9CTitle Begin\xE2\x80\x9D>", Tvr::GetTextDatabaseText("Default", "Title Line"));
     EXPECT_STREQ("Birds/barrel.png", Tvr::GetTextDatabaseText("Default", "box.png"));
     EXPECT_STREQ("Look: <ref=\"Shore Clue\"> <p vo=tap.wav>", Tvr::GetTextDatabaseText("Default", "Door Words"));
     const std::map<std::string, std::string> after = files();
@@ -667,6 +681,7 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     EXPECT_STREQ("door.png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
     EXPECT_STREQ("barrel.png", Tvr::GetTextDatabaseText("Default", "crate.png"));
     EXPECT_STREQ("Look: <ref=\"Shore Hint\"> <p vo=click.wav>", Tvr::GetTextDatabaseText("Default", "Door Words"));
+    EXPECT_STREQ("<ref=\xE2\x80\x9CTitle Start\xE2\x80\x9D>", Tvr::GetTextDatabaseText("Default", "Title Line"));
     for (size_t i = 0; i < std::size(kCases); ++i)
     {
         Chord({kControl}, 'Y');
@@ -677,7 +692,7 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     // The closed scene opened again holds its list as it was rewritten, linked to the list file where it is.
     Open("Shore.sne");
     DismissAlert();
-    EXPECT_STREQ("gate.png", Tvr::GetListItemText(0, 0, props, 0, 0));
+    EXPECT_STREQ("gate, old.png", Tvr::GetListItemText(0, 0, props, 0, 0));
     EXPECT_STREQ("text:Shore Clue", Tvr::GetListItemText(0, 1, props, 0, 0));
 }
 

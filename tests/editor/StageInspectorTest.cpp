@@ -287,6 +287,25 @@ protected:
         Key(0x0D, false);
         Frame();
     }
+    // Types a number one key a frame, as a person does, then ends with Enter or Escape.
+    void TypeKeyByKey(ImVec2 at, const char* text, int32_t endKey = 0x0D)
+    {
+        Key(kControl, true);
+        Click(at.x, at.y);
+        Key(kControl, false);
+        Chord({kControl}, 'A');
+        for (const char* c = text; *c != '\0'; ++c)
+        {
+            Tvr::HostPlatform::HostEvent typed;
+            typed.type = Tvr::HostPlatform::HostEventType::TextInput;
+            typed.text = std::string(1, *c);
+            Send(typed);
+            Frame();
+        }
+        Key(endKey, true);
+        Key(endKey, false);
+        Frame();
+    }
     static int32_t ComponentIndex(uint64_t object, const char (&kind)[5])
     {
         for (int32_t i = 0; i < Tvr::GetObjectInfo(object).componentCount; ++i)
@@ -541,6 +560,81 @@ TEST_F(StageInspectorTest, ADamagedAudioSetIsSaidAndWrittenOverOnlyWithTheAuthor
     EditorShell::Get().selectedProjectFile.clear();
     ClientCommon_Windows::SetLogSink(nullptr);
     EditorClient_Windows::SetSceneOperations({});
+}
+
+// A number typed one key at a time is taken when the typing ends: "0.95" into Min Volume (Max 0.90) is refused
+// as a whole, and the field and the file keep what they held, not the 0.9 passed on the way; a bound outside
+// its range is refused the same way; Escape takes nothing; a number the set takes is written.
+TEST_F(StageInspectorTest, ATypedNumberIsTakenWhenTheTypingEnds)
+{
+    const std::string file = mProject + "/Chimes.aset";
+    const std::string bytes = Tvr::Test::ReadWholeFile(std::string(TVR_SOURCE_DIR) + "/tests/editor/data/chimes.aset");
+    ASSERT_FALSE(bytes.empty());
+    Tvr::Test::WriteWholeFile(file, bytes);
+    mClient->RescanProjectFiles();
+    EditorShell::Get().selectedProjectFile = "Chimes.aset";
+    InspectorPane::sObjectChosenFrame = 0;
+    InspectorPane::sFileChosenFrame = ImGui::GetFrameCount() + 1;
+    ASSERT_TRUE(Tvr::Test::WaitFor([] { return Inspector()->GetShownView() == 2; }, [this] { Frame(); }));
+    Frame(2);
+    FieldInstance* fields = Tvr::GetImportSettingsFields("Chimes.aset");
+    ASSERT_NE(nullptr, fields);
+    ImGuiWindow* window = ImGui::FindWindowByName("Inspector");
+    const ImGuiID section = ImHashData(&fields, sizeof(fields), window->ID);
+    auto number = [](int32_t field) { return Tvr::GetImportSettingsFields("Chimes.aset")[field].value.number; };
+    ModalDialog* alert = EditorShell::Get().GetAlert();
+    auto dismiss = [&]
+    {
+        Frame();
+        const ImVec2 ok = AlertButton(0);
+        Click(ok.x, ok.y);
+        Frame(2);
+        EXPECT_FALSE(alert->open);
+    };
+
+    const struct
+    {
+        int32_t field;
+        const char* typed;
+        const char* said;
+        float before;
+    } refused[] = {
+        {1, "0.95", "Min Volume (0.95) cannot be above Max Volume (0.90): the change was not made.", 0.25f},
+        {4, "3e38", "Max Play Speed (3e+38) must lie between 0.10 and 10.00: the change was not made.", 1.0f},
+        {3, "-2", "Min Play Speed (-2) must lie between 0.10 and 10.00: the change was not made.", 1.0f},
+    };
+    for (const auto& row : refused)
+    {
+        SCOPED_TRACE(row.typed);
+        ImVec2 at;
+        ASSERT_TRUE(FindItem(ImHashStr(("##_" + std::to_string(row.field) + "_slider").c_str(), 0, section), at));
+        TypeKeyByKey(at, row.typed);
+        EXPECT_TRUE(alert->open);
+        EXPECT_EQ(row.said, alert->message);
+        dismiss();
+        EXPECT_NEAR(row.before, number(row.field), 1e-6f);
+        EXPECT_EQ(bytes, Tvr::Test::ReadWholeFile(file));
+    }
+
+    ImVec2 minimum;
+    ASSERT_TRUE(FindItem(ImHashStr("##_1_slider", 0, section), minimum));
+    TypeKeyByKey(minimum, "0.5", 0x1B);
+    EXPECT_FALSE(alert->open);
+    EXPECT_NEAR(0.25f, number(1), 1e-6f);
+    EXPECT_EQ(bytes, Tvr::Test::ReadWholeFile(file));
+
+    TypeKeyByKey(minimum, "0.5");
+    EXPECT_FALSE(alert->open);
+    EXPECT_NEAR(0.5f, number(1), 1e-6f);
+    const std::string written = Tvr::Test::ReadWholeFile(file);
+    auto* copy = new unsigned char[written.size()];
+    std::memcpy(copy, written.data(), written.size());
+    Tvr::Archive read;
+    ASSERT_TRUE(read.DecodeBuffer(copy, written.size()));
+    float writtenMinimum = 0.0f;
+    EXPECT_TRUE(read.ReadFirstValue(Tvr::MakeTypeID("MINV"), writtenMinimum));
+    EXPECT_NEAR(0.5f, writtenMinimum, 1e-6f);
+    EditorShell::Get().selectedProjectFile.clear();
 }
 
 // A player added during play gets a floating stage of its own ("Player 2", 'STG1') at (80, 80) with half

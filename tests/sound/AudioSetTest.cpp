@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Tvr
@@ -235,6 +238,13 @@ TEST_F(AudioSetTest, AMinimumAboveItsMaximumIsRefused)
         {{0.2f, 0.5f},
          {1.5f, 1.2f},
          "Min Play Speed (1.50) cannot be above Max Play Speed (1.20): the change was not made."},
+        // Outside their ranges, whatever the other bound.
+        {{0.2f, 0.5f}, {1.0f, 3e38f}, "Max Play Speed (3e+38) must lie between 0.10 and 10.00: the change was not made."},
+        {{0.2f, 0.5f}, {-3e38f, 3e38f}, "Min Play Speed (-3e+38) must lie between 0.10 and 10.00: the change was not made."},
+        {{0.2f, 0.5f}, {-1.0f, 2.0f}, "Min Play Speed (-1) must lie between 0.10 and 10.00: the change was not made."},
+        {{-0.5f, 0.5f}, {1.0f, 1.0f}, "Min Volume (-0.5) must lie between 0.00 and 1.00: the change was not made."},
+        {{0.2f, 1.5f}, {1.0f, 1.0f}, "Max Volume (1.5) must lie between 0.00 and 1.00: the change was not made."},
+        {{0.0f, 1.0f}, {0.1f, 10.0f}, ""},
     };
     for (const auto& row : rows)
     {
@@ -333,7 +343,7 @@ TEST_F(AudioSetTest, PitchAndVolumeDrawStrictlyBetweenBoundsOrGiveOne)
         float maximum;
         bool ranged;
     };
-    const Case cases[] = {{0.5f, 0.5f, false}, {2.0f, 0.5f, false}, {nan, 2.0f, false}, {0.5f, 2.0f, true}};
+    const Case cases[] = {{0.5f, 0.5f, false}, {0.9f, 0.5f, false}, {nan, 0.9f, false}, {0.25f, 0.75f, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.minimum);
@@ -356,6 +366,74 @@ TEST_F(AudioSetTest, PitchAndVolumeDrawStrictlyBetweenBoundsOrGiveOne)
             ASSERT_LT(volume, c.maximum);
         }
     }
+}
+
+// Finite bounds whose difference is no float (-3e38 and 3e38, as an editor that took any number wrote them)
+// made every pitch drawn infinite: read, each bound is kept within its range and said once; set, the same.
+TEST_F(AudioSetTest, BoundsOutsideTheirRangeAreKeptWithinIt)
+{
+    Fx::Bytes file = Fx::ReadFileBytes(std::string(TVR_TEST_DATA_DIR) + "/overflowing-bounds.aset");
+    ASSERT_FALSE(file.empty());
+    auto* bytes = new uint8_t[file.size()];
+    std::memcpy(bytes, file.data(), file.size());
+    Fx::LogCapture log;
+    Handle<AudioSetAsset> set = Decode(bytes, file.size());
+    ASSERT_TRUE(set->Loaded());
+    EXPECT_EQ(set->GetSoundCount(), 2);
+    const struct
+    {
+        float read;
+        float expected;
+        const char* said;
+    } bounds[] = {{set->GetMinimumPitch(), 0.1f, "Min Play Speed (-3e+38) lies outside 0.1 to 10 and is read as 0.1"},
+                  {set->GetMaximumPitch(), 10.0f, "Max Play Speed (3e+38) lies outside 0.1 to 10 and is read as 10"},
+                  {set->GetMinimumVolume(), 0.0f, "Min Volume (-3e+38) lies outside 0 to 1 and is read as 0"},
+                  {set->GetMaximumVolume(), 1.0f, "Max Volume (3e+38) lies outside 0 to 1 and is read as 1"}};
+    for (const auto& bound : bounds)
+    {
+        SCOPED_TRACE(bound.said);
+        EXPECT_NEAR(bound.read, bound.expected, 1e-6f);
+        const std::vector<std::string> lines = log.Messages();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(bound.said) != std::string::npos; }),
+                  1);
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+        const float pitch = set->GetNextPitch();
+        const float volume = set->GetNextVolume();
+        ASSERT_TRUE(pitch > 0.1f && pitch < 10.0f) << pitch;
+        ASSERT_TRUE(volume > 0.0f && volume < 1.0f) << volume;
+    }
+
+    set->SetPitchBounds(-3e38f, -1.0f);
+    set->SetVolumeBounds(2.0f, 3e38f);
+    EXPECT_NEAR(set->GetMinimumPitch(), 0.1f, 1e-6f);
+    EXPECT_NEAR(set->GetMaximumPitch(), 0.1f, 1e-6f);
+    EXPECT_EQ(set->GetMinimumVolume(), 1.0f);
+    EXPECT_EQ(set->GetMaximumVolume(), 1.0f);
+    EXPECT_EQ(set->GetNextPitch(), 1.0f);
+}
+
+// A set whose sound is missing hands it out again and again: the missing file is said once, not once a sound.
+TEST_F(AudioSetTest, AMissingSoundIsSaidOnce)
+{
+    Handle<AudioSetAsset> set = NewSet({"gone.wav"});
+    Fx::LogCapture log;
+    for (int i = 0; i < 257; ++i)
+    {
+        const Handle<SoundAsset> sound = set->GetNextSound();
+        ASSERT_TRUE(sound.Valid());
+        for (int wait = 0; wait < 10000 && !sound->IsLoadFailed(); ++wait)
+        {
+            mRoot->GetJobManager()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(sound->IsLoadFailed());
+    }
+    const std::vector<std::string> lines = log.Messages();
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& line)
+                               { return line.find("Loading of asset failed: gone.wav") != std::string::npos; }));
 }
 
 TEST_F(AudioSetTest, AudioSetNamesEndInLowerCaseAset)
