@@ -316,6 +316,7 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
         }
     }
     const McpJson result = SentenceContent("Updated " + std::to_string(count) + " components.");
+    CheckComponentArraysStored(object, items);
     CheckTextStored(unstored);
     return result;
 }
@@ -337,8 +338,7 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "empty: no filter",
                             false)
             .addIntegerParam("typeID", "Only return the component with this typeID", 0, UINT32_MAX, false)
-            .addSchemaParam("limit", "Maximum entries to return (default 25)",
-                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
+            .addNumberParam("limit", "Maximum entries to return (default 25; below 1 reads as 1)", false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

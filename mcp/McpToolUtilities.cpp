@@ -3,6 +3,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/setup/AppRootSetup.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <strings.h>
 #include <unordered_set>
 
 namespace
@@ -346,6 +348,33 @@ bool ProjectAssetExists(const std::string& path)
     }
     std::error_code error;
     return std::filesystem::is_regular_file(database->ConvertToAbsolutePath(path.c_str()), error);
+}
+
+bool IsAsepritePath(const std::string& path)
+{
+    const size_t point = path.rfind('.');
+    return point != std::string::npos &&
+           (strcasecmp(path.c_str() + point + 1, "aseprite") == 0 || strcasecmp(path.c_str() + point + 1, "ase") == 0);
+}
+
+std::string AsepriteImageProblem(const std::string& path)
+{
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    if (!root.Valid() || !root->GetAssetDatabase().Valid())
+    {
+        return std::string();
+    }
+    if (!ProjectAssetExists(path))
+    {
+        return "The file does not exist in the project.";
+    }
+    const Tvr::Handle<Tvr::ImageAsset> image = Tvr::LoadImageAsset(path.c_str(), true, root->GetPool());
+    const std::string problem = Tvr::AsepriteFileProblem(path.c_str());
+    if (problem.empty() && (!image.Valid() || image->IsLoadFailed() || !image->Loaded()))
+    {
+        return "The file could not be read.";
+    }
+    return problem;
 }
 
 bool IsProjectLocalPath(const std::string& path)

@@ -188,10 +188,10 @@ async function catalogue() {
             assert.ok(field.name.length > 0, `${component.name}: ${JSON.stringify(field)}`);
         }
     }
-    // Paging below one item is refused, as the schema's minimum says; a null filter filters nothing, as its
+    // Paging below one item takes one, as the limit's description says; a null filter filters nothing, as its
     // description says.
-    for (const limit of [0, -1]) {
-        assert.match(await error("get_component_list", { limit }), /^USER_ERROR: 'get_component_list' argument 'limit' must be a number from 1 to/);
+    for (const limit of [0, -7]) {
+        assert.equal((await json("get_component_list", { limit })).items.length, 1, `limit ${limit}`);
     }
     assert.equal((await json("get_component_list", { name: null, limit: 1 })).totalMatches, components.length);
 
