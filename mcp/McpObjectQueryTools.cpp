@@ -187,7 +187,7 @@ McpJson GetGameObjectComponentsListTool(const McpJson& arguments, const std::str
         const uint64_t object = FindSceneObject(text);
         if (object == 0)
         {
-            ThrowInvalidParams("Game object not found: " + text);
+            ThrowObjectNotFound("Game object not found: " + text);
         }
         objects.push_back(object);
     }

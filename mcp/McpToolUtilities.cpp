@@ -1,6 +1,7 @@
 #include "mcp/McpToolUtilities.h"
 
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAsset.h"
@@ -406,6 +407,20 @@ void ThrowInvalidParams(const std::string& message)
     throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
 }
 
+void ThrowObjectNotFound(const std::string& message)
+{
+    if (EditorShell::Get().playing)
+    {
+        ThrowToolError(kToolUserError, message,
+                       "During play the tools read the running copy of the game, not the edited scene: an object "
+                       "the running game has removed, or one of another scene than the one it runs now, is not "
+                       "there under any identifier.",
+                       "While playing, read the running objects and their identifiers with get_game_object_list; "
+                       "call play_stop to reach the edited scene's objects again.");
+    }
+    ThrowInvalidParams(message);
+}
+
 uint64_t RequireToolObject(const McpJson& arguments)
 {
     const std::string text = ReadTextMember(arguments, "persistentIdentifier");
@@ -416,7 +431,7 @@ uint64_t RequireToolObject(const McpJson& arguments)
     const uint64_t object = FindSceneObject(text);
     if (object == 0)
     {
-        ThrowInvalidParams("Game object not found!");
+        ThrowObjectNotFound("Game object not found!");
     }
     return object;
 }

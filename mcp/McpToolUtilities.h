@@ -67,6 +67,9 @@ std::string AsepriteImageProblem(const std::string& path);
 
 // Ends a call with the uncategorized -32602 error (the client reads it behind "USER_ERROR: ").
 [[noreturn]] void ThrowInvalidParams(const std::string& message);
+// Ends a call whose identifier names no object of the scene with the message; during play with why (the
+// running copy's objects have identifiers of their own) and what to do.
+[[noreturn]] void ThrowObjectNotFound(const std::string& message);
 // The object the arguments' `persistentIdentifier` names: "Missing 'persistentIdentifier' parameter"
 // without one, "Game object not found!" when the open scene has no such object.
 uint64_t RequireToolObject(const McpJson& arguments);
