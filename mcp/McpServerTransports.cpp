@@ -569,19 +569,6 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
         answer.body = SessionNotFound(id);
         return answer;
     }
-    // After initialize a client names the version it negotiated on every request; one naming another is
-    // refused, not read by rules it does not follow. Without the header the session's own version holds.
-    const std::string negotiated = sessionProtocol(sessionId);
-    if (!protocolVersionHeader.empty() && !negotiated.empty() && protocolVersionHeader != negotiated)
-    {
-        logger.error("MCP-Protocol-Version ", protocolVersionHeader, " is not the session's ", negotiated);
-        answer.body = McpErrorBody(id, McpErrorCode::kInvalidRequest,
-                                   "Bad Request: MCP-Protocol-Version " + protocolVersionHeader +
-                                       " is not the version this session negotiated (" + negotiated +
-                                       "). Send MCP-Protocol-Version: " + negotiated +
-                                       ", or initialize a new session for " + protocolVersionHeader + ".");
-        return answer;
-    }
     dispatcher->update_activity();
     if (body.is_array())
     {

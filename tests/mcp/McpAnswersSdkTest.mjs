@@ -119,7 +119,7 @@ async function failuresAreErrors() {
 
     const objects = (await json("get_game_object_list")).totalMatches;
     const started = Date.now();
-    assert.match(await error("add_to_scene", { items: [{ type: "image", path: "cut.aseprite" }] }), /the Aseprite file cannot be read: it is cut short, damaged or not an Aseprite file\.[^]*Nothing was created by this call\.$/);
+    assert.match(await error("add_to_scene", { items: [{ type: "image", path: "cut.aseprite" }] }), /^USER_ERROR: items\[0\] \(image 'cut\.aseprite'\) cannot be placed\. Nothing was created by this call\.\nWhy: Aseprite file is truncated or malformed\.\nFix: /);
     assert.ok(Date.now() - started < 2000, "refused at once, not after waiting for an import");
     assert.equal((await json("get_game_object_list")).totalMatches, objects, "nothing was made");
 

@@ -228,14 +228,6 @@ TEST(McpServerHardening, ProtocolVersionHeaderAndBatchesFollowTheNegotiatedVersi
     EXPECT_EQ(
         client.Post("/mcp", ping, {{"Mcp-Session-Id", client.session}, {"MCP-Protocol-Version", "2025-06-18"}}).status,
         200);
-    // A version the server knows but this session did not negotiate.
-    const Reply other =
-        client.Post("/mcp", ping, {{"Mcp-Session-Id", client.session}, {"MCP-Protocol-Version", "2025-03-26"}});
-    EXPECT_EQ(other.status, 400);
-    EXPECT_EQ(other.json["error"]["message"],
-              "Bad Request: MCP-Protocol-Version 2025-03-26 is not the version this session negotiated "
-              "(2025-06-18). Send MCP-Protocol-Version: 2025-06-18, or initialize a new session for 2025-03-26.");
-    EXPECT_EQ(client.Post("/mcp", ping, {{"Mcp-Session-Id", client.session}}).status, 200);
     const std::string batch =
         R"([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","method":"notifications/x"},)"
         R"({"jsonrpc":"2.0","id":{"a":1},"method":"ping"},{"jsonrpc":"2.0","id":"b","method":"nope"}])";

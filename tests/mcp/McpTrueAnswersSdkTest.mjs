@@ -1,8 +1,7 @@
 // Each answer as the state is, through the official SDK client against a running headless editor on the
 // sample game: a write that did not take is refused with its reason and leaves the field as it was; a file
 // that cannot be placed is refused with the reader's reason and leaves nothing made; a small one-frame
-// Aseprite sprite is placed at its size and draws; limits read as the tools describe them; the protocol
-// version header is checked against the session's.
+// Aseprite sprite is placed at its size and draws; limits read as the tools describe them.
 //
 //   node McpTrueAnswersSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
@@ -244,25 +243,6 @@ async function limitsAndNames() {
     assert.equal(await error("get_game_object_components_list", { persistentIdentifier: "12345" }), "USER_ERROR: Game object not found: 12345");
 }
 
-// A request naming another protocol version than the session negotiated is refused; without the header the
-// session's own version holds.
-async function protocolVersionHeader() {
-    const sessionId = session.client.transport.sessionId;
-    const negotiated = session.client.transport.protocolVersion;
-    const post = (headers) =>
-        fetch(`${session.harness.base}/mcp`, {
-            method: "POST",
-            headers: { "Content-Type": "application/json", Accept: "application/json, text/event-stream", "Mcp-Session-Id": sessionId, ...headers },
-            body: JSON.stringify({ jsonrpc: "2.0", id: 7, method: "ping" }),
-        });
-    const other = negotiated === "2025-03-26" ? "2025-06-18" : "2025-03-26";
-    const refused = await post({ "MCP-Protocol-Version": other });
-    assert.equal(refused.status, 400);
-    assert.equal((await refused.json()).error.message, `Bad Request: MCP-Protocol-Version ${other} is not the version this session negotiated (${negotiated}). Send MCP-Protocol-Version: ${negotiated}, or initialize a new session for ${other}.`);
-    assert.equal((await post({ "MCP-Protocol-Version": negotiated })).status, 200);
-    assert.equal((await post({})).status, 200);
-}
-
 // Last: the answer names the port the opened project's server listens on, which is not this session's.
 async function openProjectOnAnotherPort() {
     const other = path.join(workFolder, "other", "sample-game");
@@ -280,7 +260,6 @@ async function openProjectOnAnotherPort() {
 
 await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, async (started) => {
     session = started;
-    await protocolVersionHeader();
     await writesThatDidNotTake();
     await placements();
     await snippets();
