@@ -87,7 +87,8 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
         return TextContent("OK. The project is open; its MCP server listens on port " + std::to_string(port) +
                            ", not on port " + std::to_string(thisPort) +
                            " that this session uses, which stops once this answer is sent: connect to "
-                           "http://127.0.0.1:" + std::to_string(port) + "/mcp to go on.");
+                           "http://127.0.0.1:" +
+                           std::to_string(port) + "/mcp to go on.");
     }
     return TextContent("OK");
 }
@@ -160,11 +161,12 @@ void RegisterEditorTools(McpProtocolServer& server)
             .addStringParam("filename", "Absolute path of the project folder, or of the .tvp file inside it", true)
             .build(),
         QueuedToolHandler(&OpenProjectTool));
-    server.registerTool(McpToolSchemaBuilder("get_scene_path")
-                            .setDescription("Get the project-local path of the current scene; a new scene that has no file "
-                                            "yet is answered by its name and says so")
-                            .build(),
-                        QueuedToolHandler(&GetScenePathTool));
+    server.registerTool(
+        McpToolSchemaBuilder("get_scene_path")
+            .setDescription("Get the project-local path of the current scene; a new scene that has no file "
+                            "yet is answered by its name and says so")
+            .build(),
+        QueuedToolHandler(&GetScenePathTool));
     RegisterVariableTools(server);
     RegisterListTools(server);
     RegisterListContentTools(server);

@@ -304,8 +304,8 @@ McpJson CreateSnippetTool(const McpJson& arguments, const std::string&)
         ThrowToolError(kToolStateError,
                        "The snippet could not be written to '" + filename + "'. Nothing was changed by this call.",
                        "The file or its folder cannot be written: read-only, not there, or the disk is full.",
-                       "Pass a .snip path in a folder of the project that can be written, e.g. \"" +
-                           std::string(name) + ".snip\".");
+                       "Pass a .snip path in a folder of the project that can be written, e.g. \"" + std::string(name) +
+                           ".snip\".");
     }
     // The object becomes an instance of the snippet and keeps its identifier; the snippet's other instances
     // are rebuilt from it here, once.

@@ -171,11 +171,15 @@ async function writesThatDidNotTake() {
 async function placements() {
     const project = session.projectFolder;
     fs.writeFileSync(path.join(project, "broken.ttf"), Buffer.from("not a font at all, only some words"));
-    await waitForFiles(["broken.ttf"]);
+    // Sixteen frames of an 8192 x 8192 canvas: more than one image may hold, whatever the cels weigh.
+    const frames = Array.from({ length: 16 }, () => [0, 0, 0, 255]);
+    fs.writeFileSync(path.join(project, "tall.aseprite"), aseprite(8192, 8192, frames, { cel: { x: 0, y: 0, width: 1, height: 1 } }));
+    await waitForFiles(["broken.ttf", "tall.aseprite"]);
     const cases = [
         ["image", "cut.aseprite", /\nWhy: Aseprite file is truncated or malformed\.\n/],
         ["flipbook", "cut.aseprite", /\nWhy: The file is damaged or not a flipbook file: not one of its frames could be read\. An Aseprite file is placed as type 'image'/],
         ["image", "huge.aseprite", /\nWhy: Aseprite file has a 16384x16384 canvas, larger than an image may be\.\n/],
+        ["image", "tall.aseprite", /\nWhy: Aseprite file .*(more than one image may hold|larger than an image may be)\.\n/],
         ["font", "broken.ttf", /\nWhy: The font cannot be used: it is not a usable TrueType or OpenType font: /],
         ["font", "missing.ttf", /\nWhy: The file does not exist in the project\.\n/],
     ];
