@@ -193,8 +193,7 @@ McpJson BuildAddToSceneItems(const McpJson& arguments, std::vector<Animated>& an
             {
                 ThrowToolError(kToolUserError,
                                label + " (" + type + " '" + path +
-                                   "') cannot be placed. Nothing was created by this "
-                                   "call.",
+                                   "') cannot be placed. Nothing was created by this call.",
                                problem,
                                "Check the path with get_project_files; a damaged file is not written over: restore "
                                "it from a copy or export it again from the program that made it.");
