@@ -163,6 +163,10 @@ async function writesThatDidNotTake() {
         assert.deepEqual(await fieldOf(holder, kind, field), expected, label);
     }
     assert.equal(JSON.parse(await ok("get_text_database_value", { key: "Greeting" })).value, "", "the emptied text is the key's");
+    // A component added with a list it cannot keep is said the same way; the component is there.
+    const commands = { typeID: tag("ACTL"), fields: [{ fieldID: tag("NAME"), value: ["open"] }] };
+    assert.match(await error("add_components", { persistentIdentifier: holder, components: { items: [commands] } }), /^USER_ERROR: Not stored as given: 'Commands' .* kept 0 of the 1 entries given\. Everything else in this call was applied\./);
+    assert.equal((await componentsOf(holder)).filter((component) => component.typeID === tag("ACTL")).length, 2);
     return holder;
 }
 
