@@ -170,8 +170,7 @@ void RegisterActionQueryTools(McpProtocolServer& server)
                             "empty: no filter",
                             false)
             .addIntegerParam("typeID", "Only return the action with this typeID", 0, UINT32_MAX, false)
-            .addSchemaParam("limit", "Maximum entries to return (default 25)",
-                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
+            .addNumberParam("limit", "Maximum entries to return (default 25; below 1 reads as 1)", false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

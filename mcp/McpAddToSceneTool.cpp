@@ -4,8 +4,9 @@
 // then each new sprite animation is polled, one editor frame per poll, until its Aseprite file has loaded.
 #include "editor/interface/EditorInterface.h"
 #include "engine/app/AppRoot.h"
-#include "engine/assets/AsepriteFile.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FlipbookAsset.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/setup/AppRootSetup.h"
@@ -18,9 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <strings.h>
 #include <unordered_set>
 
 namespace
@@ -93,52 +91,48 @@ bool HasPath(const McpJson& item)
     return item.contains("path") && item["path"].is_string() && !item["path"].get_ref<const std::string&>().empty();
 }
 
-bool IsAsepritePath(const std::string& path)
-{
-    const size_t point = path.rfind('.');
-    return point != std::string::npos &&
-           (strcasecmp(path.c_str() + point + 1, "aseprite") == 0 || strcasecmp(path.c_str() + point + 1, "ase") == 0);
-}
-
-// An Aseprite image loads in the background, so a file that is not there, holds nothing or is damaged would
-// only show as the placeholder and an animation that never arrives: such a file is read here, the way the
-// import reads it, and refused before anything is built. Empty when the file is usable, else why not.
-std::string AsepriteFileProblem(const std::string& path)
+// A flipbook or a font is read at once by its builder, which places nothing for a file it cannot read (and
+// a flipbook read as damaged may hold no frames at all); an Aseprite image would load in the background and
+// only show the placeholder. The asset is loaded here, at once, as the very one the builder then takes (the
+// file is decoded once), and refused with its reader's reason before anything is built. Empty when the item
+// can be placed, else why not.
+std::string PlacementProblem(const std::string& type, const std::string& path)
 {
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
     Tvr::Handle<Tvr::AssetDatabase> database =
         root.Valid() ? root->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
-    if (!database.Valid())
+    const bool image = type == "image" && IsAsepritePath(path);
+    if (!database.Valid() || (!image && type != "flipbook" && type != "font"))
     {
         return std::string();
     }
-    std::error_code error;
-    const std::string file = database->ConvertToAbsolutePath(path.c_str());
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!ProjectAssetExists(path))
     {
-        return "does not exist in the project";
+        return "The file does not exist in the project.";
     }
-    const uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size == 0)
+    if (image)
     {
-        return "is empty";
+        return AsepriteImageProblem(path);
     }
-    // The reader's own limit on a canvas bounds what a usable file can hold; a larger one is read by the
-    // import, which refuses it there.
-    constexpr uintmax_t kLargestChecked = uintmax_t{1} << 28;
-    if (size > kLargestChecked)
+    if (type == "font")
+    {
+        const Tvr::Handle<Tvr::FontAsset> font = database->LoadAsset<Tvr::FontAsset>(path.c_str(), true);
+        const std::string problem = font.Valid() ? font->GetLoadProblem() : std::string();
+        return font.Valid() && font->Loaded()
+                   ? std::string()
+                   : "The font cannot be used: " + (problem.empty() ? "it could not be read" : problem) + ".";
+    }
+    const Tvr::Handle<Tvr::FlipbookAsset> flipbook = database->LoadAsset<Tvr::FlipbookAsset>(path.c_str(), true);
+    const bool unread = !flipbook.Valid() || flipbook->IsLoadFailed() || !flipbook->Loaded();
+    if (!unread && flipbook->GetFrameCount() > 0)
     {
         return std::string();
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    std::ifstream stream(file, std::ios::binary);
-    Tvr::AsepriteFile document;
-    if (!stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) ||
-        !Tvr::ReadAsepriteFile(bytes.data(), bytes.size(), document))
-    {
-        return "cannot be read: it is cut short, damaged or not an Aseprite file";
-    }
-    return document.frames.empty() ? "has no frames" : std::string();
+    return std::string(unread || flipbook->WasDamaged() ? "The file is damaged or not a flipbook file: not one of "
+                                                          "its frames could be read."
+                                                        : "The flipbook has no frames.") +
+           (IsAsepritePath(path) ? " An Aseprite file is placed as type 'image', which builds its sprite animation."
+                                 : "");
 }
 
 struct Animated
@@ -191,17 +185,18 @@ McpJson BuildAddToSceneItems(const McpJson& arguments, std::vector<Animated>& an
                            "'..', names a file outside it.",
                            "Pass the project-relative path of the asset; get_project_files lists them.");
         }
-        if (type == "image" && IsAsepritePath(item["path"].get<std::string>()))
+        if (HasPath(item))
         {
             const std::string path = item["path"].get<std::string>();
-            const std::string problem = AsepriteFileProblem(path);
+            const std::string problem = PlacementProblem(type, path);
             if (!problem.empty())
             {
-                ThrowToolError(kToolUserError, label + " (image '" + path + "'): the Aseprite file " + problem + ".",
-                               "An Aseprite image is composited from the file's frames; without them there is "
-                               "nothing to show or animate.",
-                               "Check the path with get_project_files, or restore the file from a copy. Nothing "
-                               "was created by this call.");
+                ThrowToolError(kToolUserError,
+                               label + " (" + type + " '" + path +
+                                   "') cannot be placed. Nothing was created by this call.",
+                               problem,
+                               "Check the path with get_project_files; a damaged file is not written over: restore "
+                               "it from a copy or export it again from the program that made it.");
             }
         }
     }

@@ -165,6 +165,8 @@ McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
     }
     int32_t count = 0;
     std::vector<std::string> unstored;
+    // The items as written: each names the component it made by its position.
+    McpJson written = McpJson::array();
     for (const McpJson& item : items)
     {
         if (!item.is_object() || !item.contains("typeID"))
@@ -180,11 +182,15 @@ McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
         ++count;
         if (item.contains("fields") && item["fields"].is_array())
         {
-            ApplyComponentFieldEntries(object, static_cast<uint32_t>(type), item["fields"],
-                                       Tvr::GetObjectInfo(object).componentCount - 1, unstored);
+            const int32_t position = Tvr::GetObjectInfo(object).componentCount - 1;
+            ApplyComponentFieldEntries(object, static_cast<uint32_t>(type), item["fields"], position, unstored);
+            McpJson placed = item;
+            placed["index"] = position;
+            written.push_back(std::move(placed));
         }
     }
     const McpJson result = SentenceContent("Added " + std::to_string(count) + " components.");
+    CheckComponentArraysStored(object, written);
     CheckTextStored(unstored);
     return result;
 }
@@ -317,6 +323,7 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
         }
     }
     const McpJson result = SentenceContent("Updated " + std::to_string(count) + " components." + TakeTextKeyNotes());
+    CheckComponentArraysStored(object, items);
     CheckTextStored(unstored);
     return result;
 }
@@ -338,8 +345,7 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "empty: no filter",
                             false)
             .addIntegerParam("typeID", "Only return the component with this typeID", 0, UINT32_MAX, false)
-            .addSchemaParam("limit", "Maximum entries to return (default 25)",
-                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
+            .addNumberParam("limit", "Maximum entries to return (default 25; below 1 reads as 1)", false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

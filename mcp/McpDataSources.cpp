@@ -115,7 +115,7 @@ uint64_t FindObjectForTool(const std::string& persistentIdentifier)
     const uint64_t object = FindSceneObject(persistentIdentifier);
     if (object == 0)
     {
-        FailInvalidParams("Game object not found: " + persistentIdentifier);
+        ThrowObjectNotFound("Game object not found: " + persistentIdentifier);
     }
     return object;
 }

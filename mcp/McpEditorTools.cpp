@@ -3,9 +3,11 @@
 #include "mcp/McpEditorTools.h"
 
 #include "editor/engine_ext/EditorScene.h"
+#include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
+#include "mcp/McpServerHolder.h"
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/ToolTaskQueue.h"
 
@@ -70,14 +72,41 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
                        "Pass the absolute path of the project folder, or of the .tvp file inside it.");
     }
     // Restarts this server with the new project's settings once this call is answered.
-    EditorShell::Get().OpenProject(folder.c_str(), true);
+    EditorShell& shell = EditorShell::Get();
+    const int32_t thisPort = shell.mcpServer != nullptr ? shell.mcpServer->GetPort() : 0;
+    shell.OpenProject(folder.c_str(), true);
+    const uint32_t port = Tvr::GetMcpServerPort();
+    if (!Tvr::IsMcpServerEnabled() || port < 1 || port > 65535)
+    {
+        return TextContent("OK. The project is open, but its MCP server is switched off, so this server stops once "
+                           "this answer is sent and no other starts: switch the MCP server on in the editor's "
+                           "Project Settings to drive the editor again.");
+    }
+    if (static_cast<int32_t>(port) != thisPort)
+    {
+        return TextContent("OK. The project is open; its MCP server listens on port " + std::to_string(port) +
+                           ", not on port " + std::to_string(thisPort) +
+                           " that this session uses, which stops once this answer is sent: connect to "
+                           "http://127.0.0.1:" +
+                           std::to_string(port) + "/mcp to go on.");
+    }
     return TextContent("OK");
 }
 
 McpJson GetScenePathTool(const McpJson&, const std::string&)
 {
     const std::string path = Tvr::GetCurrentScenePath();
-    return TextContent(path.empty() ? "No scene open" : path);
+    if (path.empty())
+    {
+        return TextContent("No scene open");
+    }
+    // A new scene is named "New Scene N" until it is saved: that name is no file of the project.
+    if (!EndsWithNoCase(path, ".sne"))
+    {
+        return TextContent(path + " (a new scene that has not been saved, so it has no file yet; save_scene with a "
+                                  "'filename' such as \"Intro.sne\" gives it one)");
+    }
+    return TextContent(path);
 }
 } // namespace
 
@@ -132,10 +161,12 @@ void RegisterEditorTools(McpProtocolServer& server)
             .addStringParam("filename", "Absolute path of the project folder, or of the .tvp file inside it", true)
             .build(),
         QueuedToolHandler(&OpenProjectTool));
-    server.registerTool(McpToolSchemaBuilder("get_scene_path")
-                            .setDescription("Get the project-local path of the current scene")
-                            .build(),
-                        QueuedToolHandler(&GetScenePathTool));
+    server.registerTool(
+        McpToolSchemaBuilder("get_scene_path")
+            .setDescription("Get the project-local path of the current scene; a new scene that has no file "
+                            "yet is answered by its name and says so")
+            .build(),
+        QueuedToolHandler(&GetScenePathTool));
     RegisterVariableTools(server);
     RegisterListTools(server);
     RegisterListContentTools(server);

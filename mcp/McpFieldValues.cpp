@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -78,6 +79,20 @@ template <class Number> bool ParseNumber(const std::string& text, Number& number
     return true;
 }
 
+// Whether the number the text starts with has a fractional part (12.5, -0.5), which an INTEGER field would
+// cut toward zero.
+bool HasFraction(const std::string& text)
+{
+    size_t at = SkipSpace(text);
+    if (at < text.size() && text[at] == '+')
+    {
+        ++at;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    return error == std::errc() && std::isfinite(value) && value != std::trunc(value);
+}
+
 std::string FieldWords(const FieldInfo& info)
 {
     return "'" + std::string(info.label != nullptr ? info.label : "") + "' (fieldID " + std::to_string(info.id) + ", " +
@@ -109,6 +124,19 @@ std::string FieldWords(const FieldInfo& info)
                    "Pass the identifier as a decimal string, as a read of the field returns it.");
 }
 
+// A fraction given to an INTEGER field is refused, as a text is: stored, it would be cut to another value.
+void RefuseFraction(const FieldInfo& info, const std::string& text)
+{
+    if (info.type == FieldType::Integer && HasFraction(text))
+    {
+        ThrowToolError(kToolUserError,
+                       "'" + text + "' is not a value for " + FieldWords(info) +
+                           ": it has a fraction, which this field would cut toward zero.",
+                       "This field takes a whole number from -2147483648 to 2147483647.",
+                       "Pass a whole number such as 12, or a variable's name.");
+    }
+}
+
 // The text as the field's number; refused as above when it holds none the kind can take.
 template <class Number> Number FieldNumber(const FieldInfo& info, const std::string& text)
 {
@@ -118,6 +146,7 @@ template <class Number> Number FieldNumber(const FieldInfo& info, const std::str
     {
         RefuseFieldText(info, text, outOfRange);
     }
+    RefuseFraction(info, text);
     return number;
 }
 
@@ -150,6 +179,13 @@ bool IsChannelReference(int64_t reference)
 bool IsArrayInstance(const FieldInstance& instance)
 {
     return instance.entryCapacity > 0 && instance.value.entries != nullptr;
+}
+
+// The kinds whose value is the text itself, where an empty text is a value (it empties the field), not an
+// absent one.
+bool IsTextKind(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::MultilineString || type == FieldType::AutocompleteString;
 }
 
 int32_t DynamicChoiceCount(const FieldInstance& instance)
@@ -277,6 +313,7 @@ template <class Number> void ValidateNumberText(const FieldInfo& info, const std
     bool outOfRange = false;
     if (ParseNumber(text, number, outOfRange))
     {
+        RefuseFraction(info, text);
         return;
     }
     uint64_t variable = 0;
@@ -415,6 +452,22 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
                            "placeholder.",
                            "Check the path with get_project_files (paths are case-sensitive). Nothing was changed "
                            "by this call.");
+        }
+        // An Aseprite file the reader refuses would leave the field showing the placeholder, or the picture
+        // it had, while the call said it was set.
+        if (text != "(none)" && IsAsepritePath(text))
+        {
+            const std::string problem = AsepriteImageProblem(text);
+            if (!problem.empty())
+            {
+                ThrowToolError(kToolUserError,
+                               "'" + text + "' for " + FieldWords(info) +
+                                   " cannot be shown: its Aseprite file cannot be read. Nothing was changed by this "
+                                   "call.",
+                               problem,
+                               "Restore the file from a copy or export it again from the program that made it (a "
+                               "damaged file is not written over), or pass another image.");
+            }
         }
         break;
     case FieldType::ChannelList:
@@ -618,7 +671,8 @@ void ApplyFieldEntries(const StructDescription* description, FieldInstance* inst
                 instance.entryCount = static_cast<int32_t>(read.texts.size());
                 instance.modified = true;
             }
-            else if (!read.texts.empty() && !read.texts[0].empty() && !IsArrayInstance(instance))
+            else if (!read.texts.empty() && (!read.texts[0].empty() || IsTextKind(info.type)) &&
+                     !IsArrayInstance(instance))
             {
                 WriteFieldValue(instance, info, read.texts[0], contextObject, contextPersistentId, false);
             }
@@ -792,14 +846,15 @@ bool ParseObjectReferenceToken(const std::string& text, int64_t& reference)
     return true;
 }
 
-bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
-                                std::vector<std::string>& unstored)
+namespace
 {
-    FieldTexts().clear();
+// The position of the object's first component of the type (at componentIndex when it is 0 or more); -1 for
+// none.
+int32_t FindComponentPosition(uint64_t objectId, uint32_t typeId, int32_t componentIndex,
+                              const StructDescription*& description)
+{
     const int32_t count = Tvr::GetObjectInfo(objectId).componentCount;
-    const StructDescription* description = nullptr;
-    int32_t index = -1;
-    for (int32_t i = 0; i < count && index < 0; ++i)
+    for (int32_t i = 0; i < count; ++i)
     {
         if (componentIndex >= 0 && componentIndex != i)
         {
@@ -809,9 +864,97 @@ bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJso
         if (candidate != nullptr && static_cast<uint32_t>(candidate->typeIdentifier) == typeId)
         {
             description = candidate;
-            index = i;
+            return i;
         }
     }
+    return -1;
+}
+
+// Whether an array field reads back with the entries given: as many, and each text kind's text as written
+// (the other kinds are read by their own rules, e.g. "0" becomes a new sequence's id).
+bool ArrayReadsBack(const FieldInfo& info, const FieldInstance& after, const std::vector<std::string>& texts)
+{
+    if (!IsArrayInstance(after) || after.entryCount != static_cast<int32_t>(texts.size()))
+    {
+        return false;
+    }
+    for (size_t i = 0; i < texts.size() && IsTextKind(info.type); ++i)
+    {
+        const char* stored = after.value.entries[i].value.text;
+        if (texts[i] != (stored != nullptr ? stored : ""))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void CheckComponentArraysStored(uint64_t objectId, const McpJson& items)
+{
+    std::string lost;
+    std::string pairs;
+    for (const McpJson& item : items)
+    {
+        if (!item.is_object() || !item.contains("typeID") || !item.contains("fields") || !item["fields"].is_array())
+        {
+            continue;
+        }
+        const StructDescription* description = nullptr;
+        const int32_t index =
+            FindComponentPosition(objectId, static_cast<uint32_t>(ReadInt32(item["typeID"])),
+                                  item.contains("index") ? ReadInt32(item["index"]) : -1, description);
+        const FieldInstance* after = index >= 0 ? Tvr::GetObjectComponentFields(objectId, index) : nullptr;
+        if (after == nullptr || description->fields == nullptr)
+        {
+            continue;
+        }
+        for (const McpJson& entry : item["fields"])
+        {
+            const EntryValue read = ReadEntry(entry);
+            for (int32_t k = 0; read.arrayMode && k < description->fieldCount; ++k)
+            {
+                const FieldInfo& info = description->fields[k];
+                if (info.id != read.fieldId || info.arraySize <= 0 || ArrayReadsBack(info, after[k], read.texts))
+                {
+                    continue;
+                }
+                const int32_t kept = IsArrayInstance(after[k]) ? after[k].entryCount : 0;
+                lost += std::string(lost.empty() ? "" : "; ") + FieldWords(info) + " of '" +
+                        (description->name != nullptr ? description->name : "") + "' kept " + std::to_string(kept) +
+                        " of the " + std::to_string(read.texts.size()) + " entries given";
+                for (int32_t other = 0; other < description->fieldCount; ++other)
+                {
+                    if (other != k && description->fields[other].arraySize > 0)
+                    {
+                        pairs += std::string(pairs.empty() ? "" : ", ") + FieldWords(description->fields[other]);
+                    }
+                }
+            }
+        }
+    }
+    if (lost.empty())
+    {
+        return;
+    }
+    ThrowToolError(kToolUserError, "Not stored as given: " + lost + ". Everything else in this call was applied.",
+                   "A component keeps a list's entries only as its other lists allow" +
+                       (pairs.empty() ? std::string(".")
+                                      : ": its entries pair one to one with those of " + pairs +
+                                            ", and an entry without its partner is dropped."),
+                   pairs.empty() ? std::string("Read the field back with get_game_object_components_list and "
+                                               "write the entries it can hold.")
+                                 : "Write the lists together in one call, as many entries each (an action-sequence "
+                                   "list takes \"0\" for a new sequence), e.g. Commands [\"open\", \"close\"] "
+                                   "with Actions [\"0\", \"0\"].");
+}
+
+bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
+                                std::vector<std::string>& unstored)
+{
+    FieldTexts().clear();
+    const StructDescription* description = nullptr;
+    const int32_t index = FindComponentPosition(objectId, typeId, componentIndex, description);
     if (index < 0)
     {
         return false;
@@ -901,8 +1044,7 @@ void CollectUnstoredTexts(const StructDescription* description, const FieldInsta
         for (int32_t k = 0; k < description->fieldCount; ++k)
         {
             const FieldInfo& info = description->fields[k];
-            if (info.id != fieldId || info.type != FieldType::MultilineString || text.empty() ||
-                IsArrayInstance(instancesAfter[k]))
+            if (info.id != fieldId || info.type != FieldType::MultilineString || IsArrayInstance(instancesAfter[k]))
             {
                 continue;
             }

@@ -59,6 +59,10 @@ void CollectUnstoredTexts(const StructDescription* description, const FieldInsta
 std::string TakeTextKeyNotes();
 // Throws the USER_ERROR that lists the labels unless the list is empty.
 void CheckTextStored(const std::vector<std::string>& unstored);
+// After the items' fields were written to the object's components: throws a USER_ERROR naming every array
+// field whose entries do not read back as given (a component may keep fewer, e.g. an Action Library keeps one
+// command name per action), with the component's other arrays its entries pair with.
+void CheckComponentArraysStored(uint64_t objectId, const McpJson& items);
 
 // A copy of the text that outlives the field array it is written into until the array has been applied:
 // the copies of one edit are kept until the next edit begins. Null for null.

@@ -4,6 +4,7 @@
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/undo/UndoManager.h"
+#include "engine/app/FileProblems.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpException.h"
@@ -287,7 +288,24 @@ McpJson CreateSnippetTool(const McpJson& arguments, const std::string&)
     }
     if (!Tvr::SaveObjectAsSnippet(object, filename.c_str()))
     {
-        ThrowInternal("Failed to save snippet");
+        // The save takes its step back when the file was not written: the object is as it was.
+        const std::vector<std::string> refused = Tvr::TakeDamagedFileRefusals();
+        if (!refused.empty())
+        {
+            ThrowToolError(kToolStateError,
+                           "The snippet was not saved: " + refused.front() +
+                               ": not written over. Nothing was changed by this call.",
+                           "What was read of a damaged file is only part of it, and writing the object over it "
+                           "would lose the rest; a tool cannot be asked whether to.",
+                           "Restore the file from a copy (or version control) and call create_snippet again, pass "
+                           "another filename, or save the snippet in the editor's window, which asks whether to "
+                           "write over the file.");
+        }
+        ThrowToolError(kToolStateError,
+                       "The snippet could not be written to '" + filename + "'. Nothing was changed by this call.",
+                       "The file or its folder cannot be written: read-only, not there, or the disk is full.",
+                       "Pass a .snip path in a folder of the project that can be written, e.g. \"" + std::string(name) +
+                           ".snip\".");
     }
     // The object becomes an instance of the snippet and keeps its identifier; the snippet's other instances
     // are rebuilt from it here, once.

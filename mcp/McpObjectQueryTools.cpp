@@ -187,7 +187,7 @@ McpJson GetGameObjectComponentsListTool(const McpJson& arguments, const std::str
         const uint64_t object = FindSceneObject(text);
         if (object == 0)
         {
-            ThrowInvalidParams("Game object not found: " + text);
+            ThrowObjectNotFound("Game object not found: " + text);
         }
         objects.push_back(object);
     }
@@ -228,8 +228,7 @@ void RegisterObjectQueryTools(McpProtocolServer& server)
                             "Only return objects whose name contains this text (case-insensitive); omitted, null or "
                             "empty: no filter",
                             false)
-            .addSchemaParam("limit", "Maximum entries to return (default 200)",
-                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
+            .addNumberParam("limit", "Maximum entries to return (default 200; below 1 reads as 1)", false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

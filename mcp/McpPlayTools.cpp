@@ -231,8 +231,8 @@ void RegisterPlayTools(McpProtocolServer& server)
                                "Idle and Network.",
                                std::vector<std::string>(kTagNames + 1, kTagNames + kTagCount), false)
             .addStringParam("text", "Case-insensitive substring; return only entries containing it.", false)
-            .addSchemaParam("limit", "Max entries to return (default 200, max 1000).",
-                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000}}, false)
+            .addNumberParam("limit", "Max entries to return (default 200; below 1 reads as 1, above 1000 as 1000).",
+                            false)
             .addIntegerParam("beforeIndex", "Page older: return only entries with index < this. Omit for the newest.",
                              0, INT64_MAX, false)
             .addIntegerParam("aroundIndex",

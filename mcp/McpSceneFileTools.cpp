@@ -243,8 +243,7 @@ void RegisterSceneFileTools(McpProtocolServer& server)
             .addStringParam("mimeType",
                             "Only return files whose MIME type starts with this string (e.g. 'image' or 'audio/wav')",
                             false)
-            .addSchemaParam("limit", "Maximum files to return (default 500)",
-                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
+            .addNumberParam("limit", "Maximum files to return (default 500; below 1 reads as 1)", false)
             .addIntegerParam("offset",
                              "Index of the first match to return (default 0); pass back 'nextOffset' to "
                              "continue",

@@ -144,6 +144,8 @@ McpTool McpToolSchemaBuilder::build() const
     {
         tool.inputSchema["required"] = mRequired;
     }
+    // CheckToolArguments refuses an argument not listed here: the schema says so to clients that check first.
+    tool.inputSchema["additionalProperties"] = false;
     return tool;
 }
 

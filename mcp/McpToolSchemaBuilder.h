@@ -1,7 +1,8 @@
 #pragma once
 // Builds a tool record one parameter at a time: each add puts the parameter's schema under "properties"
-// in the order added, and the required ones into "required". A tool without parameters gets
-// {"type": "object", "properties": {}}, so that any argument given to it is refused.
+// in the order added, and the required ones into "required", with "additionalProperties": false (the call
+// check refuses an argument not declared). A tool without parameters gets {"type": "object", "properties":
+// {}}, so that any argument given to it is refused.
 
 #include "mcp/McpJson.h"
 #include "mcp/McpTool.h"

@@ -1,8 +1,10 @@
 #include "mcp/McpToolUtilities.h"
 
 #include "editor/interface/EditorInterface.h"
+#include "editor/shell/EditorShell.h"
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ImageAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "engine/setup/AppRootSetup.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <strings.h>
 #include <unordered_set>
 
 namespace
@@ -348,6 +351,33 @@ bool ProjectAssetExists(const std::string& path)
     return std::filesystem::is_regular_file(database->ConvertToAbsolutePath(path.c_str()), error);
 }
 
+bool IsAsepritePath(const std::string& path)
+{
+    const size_t point = path.rfind('.');
+    return point != std::string::npos &&
+           (strcasecmp(path.c_str() + point + 1, "aseprite") == 0 || strcasecmp(path.c_str() + point + 1, "ase") == 0);
+}
+
+std::string AsepriteImageProblem(const std::string& path)
+{
+    Tvr::Handle<Tvr::AppRoot> root = Tvr::GetEditorRoot(false);
+    if (!root.Valid() || !root->GetAssetDatabase().Valid())
+    {
+        return std::string();
+    }
+    if (!ProjectAssetExists(path))
+    {
+        return "The file does not exist in the project.";
+    }
+    const Tvr::Handle<Tvr::ImageAsset> image = Tvr::LoadImageAsset(path.c_str(), true, root->GetPool());
+    const std::string problem = Tvr::AsepriteFileProblem(path.c_str());
+    if (problem.empty() && (!image.Valid() || image->IsLoadFailed() || !image->Loaded()))
+    {
+        return "The file could not be read.";
+    }
+    return problem;
+}
+
 bool IsProjectLocalPath(const std::string& path)
 {
     if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':'))
@@ -377,6 +407,20 @@ void ThrowInvalidParams(const std::string& message)
     throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
 }
 
+void ThrowObjectNotFound(const std::string& message)
+{
+    if (EditorShell::Get().playing)
+    {
+        ThrowToolError(kToolUserError, message,
+                       "During play the tools read the running copy of the game, not the edited scene: an object "
+                       "the running game has removed, or one of another scene than the one it runs now, is not "
+                       "there under any identifier.",
+                       "While playing, read the running objects and their identifiers with get_game_object_list; "
+                       "call play_stop to reach the edited scene's objects again.");
+    }
+    ThrowInvalidParams(message);
+}
+
 uint64_t RequireToolObject(const McpJson& arguments)
 {
     const std::string text = ReadTextMember(arguments, "persistentIdentifier");
@@ -387,7 +431,7 @@ uint64_t RequireToolObject(const McpJson& arguments)
     const uint64_t object = FindSceneObject(text);
     if (object == 0)
     {
-        ThrowInvalidParams("Game object not found!");
+        ThrowObjectNotFound("Game object not found!");
     }
     return object;
 }

@@ -57,9 +57,19 @@ bool IsProjectLocalPath(const std::string& path);
 // Whether an asset path names a file that is there (one of the engine's internal assets, or a file of the
 // project); true without a project to look in.
 bool ProjectAssetExists(const std::string& path);
+// Whether a path names an Aseprite file (".aseprite" or ".ase", any case).
+bool IsAsepritePath(const std::string& path);
+// Why the project's Aseprite file at the path cannot be shown as an image, as its reader said (e.g. "The
+// file is not an Aseprite file."); empty when it can. The file is loaded here, at once, into the very image
+// asset that a placement or an Image field then takes, so that it is decoded once and its reason is known
+// before anything is changed.
+std::string AsepriteImageProblem(const std::string& path);
 
 // Ends a call with the uncategorized -32602 error (the client reads it behind "USER_ERROR: ").
 [[noreturn]] void ThrowInvalidParams(const std::string& message);
+// Ends a call whose identifier names no object of the scene with the message; during play with why (the
+// running copy's objects have identifiers of their own) and what to do.
+[[noreturn]] void ThrowObjectNotFound(const std::string& message);
 // The object the arguments' `persistentIdentifier` names: "Missing 'persistentIdentifier' parameter"
 // without one, "Game object not found!" when the open scene has no such object.
 uint64_t RequireToolObject(const McpJson& arguments);

@@ -304,8 +304,7 @@ void RegisterVariableTools(McpProtocolServer& server)
                             "Only return variables whose name contains this text (case-insensitive); omitted, null or "
                             "empty: no filter",
                             false)
-            .addSchemaParam("limit", "Maximum entries to return (default 200)",
-                            {{"type", "number"}, {"minimum", 1}, {"maximum", 1000000}}, false)
+            .addNumberParam("limit", "Maximum entries to return (default 200; below 1 reads as 1)", false)
             .addIntegerParam("offset", "Index of the first match; pass back 'nextOffset' to continue", INT32_MIN,
                              INT32_MAX, false)
             .build(),

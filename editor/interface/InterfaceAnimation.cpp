@@ -642,10 +642,10 @@ void AddFlipbookToScene(const char* path, int32_t x, int32_t y)
     {
         return;
     }
-    // A file that is no flipbook, or cannot be read, places nothing.
+    // A file that is no flipbook, cannot be read, or is so damaged that not one frame was read places nothing.
     const std::string relative = assets->ConvertToRelativePath(path);
     Handle<FlipbookAsset> flipbook = assets->LoadAsset<FlipbookAsset>(relative.c_str(), true);
-    if (!flipbook.Valid() || flipbook->IsLoadFailed() || !flipbook->Loaded())
+    if (!flipbook.Valid() || flipbook->IsLoadFailed() || !flipbook->Loaded() || flipbook->GetFrameCount() == 0)
     {
         return;
     }

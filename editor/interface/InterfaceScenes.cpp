@@ -184,6 +184,12 @@ uint64_t RebuildSnippetInstances(uint64_t identifier)
     // The object's own tree is what the snippet holds: only the other instances are rebuilt, and the object
     // keeps its identifiers.
     snippet->RefreshSceneInstances(scene, object.Get());
+    // The object is not rebuilt: it is its own answer while it is there. The monitor's changes are the whole
+    // edit's, and may hold an older one of the same identifier (a duplicate made from the object, Ctrl+D).
+    if (FindGameObjectByUniqueID(identifier).Valid())
+    {
+        return identifier;
+    }
     // The rebuild records every replaced object's identifier change with the scene's reference monitor.
     Handle<ReferenceMonitor> monitor = scenes->GetReferenceMonitor();
     if (!monitor.Valid())

@@ -79,8 +79,10 @@ bool FontAsset::ReadFont(const uint8_t* data, int size)
         Discard();
     }
     SetLoadFailed(false);
+    mLoadProblem.clear();
     if (data == nullptr || size < 1)
     {
+        mLoadProblem = "the file is empty or could not be read";
         SetLoadFailed(true);
         return false;
     }
@@ -102,6 +104,7 @@ bool FontAsset::ReadFont(const uint8_t* data, int size)
     if (reason != nullptr)
     {
         TVR_LOG_MESSAGE("Font '%s' is not a usable TrueType or OpenType font: %s.", GetPath(), reason);
+        mLoadProblem = std::string("it is not a usable TrueType or OpenType font: ") + reason;
         mAscender = mDescender = mLineGap = 0;
         SetLoadFailed(true);
         return false;
@@ -185,6 +188,7 @@ void FontAsset::TakeDecodedData(Asset& decoded)
     mAscender = source.mAscender;
     mDescender = source.mDescender;
     mLineGap = source.mLineGap;
+    mLoadProblem = std::move(source.mLoadProblem);
     source.mByteCount = 0;
     source.mFontInfo = nullptr;
     source.mValidator = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct stbtt_fontinfo;
@@ -64,6 +65,9 @@ public:
     // Releases the bytes and every baked size; the atlas images stay registered without pixels.
     void Discard() override;
     bool Loaded() const override { return mFontBytes != nullptr; }
+    // Why the last load kept no font, as it was logged ("the file is empty", "it is not a usable TrueType or
+    // OpenType font: <the reader's reason>"); empty after a good load.
+    const std::string& GetLoadProblem() const { return mLoadProblem; }
     // The stored bytes themselves (true: they stay the asset's).
     bool GetRawData(uint8_t** data, size_t& size, bool encode) override;
     Handle<Asset> CreateDecodeTarget() override { return MakeDecodeTarget(*this); }
@@ -126,6 +130,7 @@ private:
               int& unrendered);
 
     std::shared_ptr<const uint8_t> mFontBytes;
+    std::string mLoadProblem;
     int32_t mByteCount = 0;
     stbtt_fontinfo* mFontInfo = nullptr;
     // Checked the bytes before stb_truetype read them; answers which glyphs it may draw.

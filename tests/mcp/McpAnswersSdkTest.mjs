@@ -119,7 +119,7 @@ async function failuresAreErrors() {
 
     const objects = (await json("get_game_object_list")).totalMatches;
     const started = Date.now();
-    assert.match(await error("add_to_scene", { items: [{ type: "image", path: "cut.aseprite" }] }), /the Aseprite file cannot be read: it is cut short, damaged or not an Aseprite file\.[^]*Nothing was created by this call\.$/);
+    assert.match(await error("add_to_scene", { items: [{ type: "image", path: "cut.aseprite" }] }), /^USER_ERROR: items\[0\] \(image 'cut\.aseprite'\) cannot be placed\. Nothing was created by this call\.\nWhy: Aseprite file is truncated or malformed\.\nFix: /);
     assert.ok(Date.now() - started < 2000, "refused at once, not after waiting for an import");
     assert.equal((await json("get_game_object_list")).totalMatches, objects, "nothing was made");
 
@@ -188,10 +188,10 @@ async function catalogue() {
             assert.ok(field.name.length > 0, `${component.name}: ${JSON.stringify(field)}`);
         }
     }
-    // Paging below one item is refused, as the schema's minimum says; a null filter filters nothing, as its
+    // Paging below one item takes one, as the limit's description says; a null filter filters nothing, as its
     // description says.
-    for (const limit of [0, -1]) {
-        assert.match(await error("get_component_list", { limit }), /^USER_ERROR: 'get_component_list' argument 'limit' must be a number from 1 to/);
+    for (const limit of [0, -7]) {
+        assert.equal((await json("get_component_list", { limit })).items.length, 1, `limit ${limit}`);
     }
     assert.equal((await json("get_component_list", { name: null, limit: 1 })).totalMatches, components.length);
 

@@ -180,6 +180,11 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"fieldID": 15, "value": "Images/missing.png"}])",
          "USER_ERROR: 'Images/missing.png' for 'Picture' (fieldID 15, ASSET_REFERENCE) does not exist in the "
          "project.\nWhy: An asset field names a file of the project"},
+        // A fraction would be cut to another whole number.
+        {R"([{"fieldID": 1, "value": -2.5}])",
+         "USER_ERROR: '-2.5' is not a value for 'Count' (fieldID 1, INTEGER): it has a fraction, which this field "
+         "would cut toward zero."},
+        {R"([{"fieldID": 1, "value": "12.5"}])", "USER_ERROR: '12.5' is not a value for 'Count' (fieldID 1, INTEGER)"},
         // The first bad entry is reported, after good ones.
         {R"([{"fieldID": 1, "value": "2"}, {"fieldID": 6, "value": "no"}])",
          "Invalid boolean parameter, must be 'true' or 'false': 'no'."},
@@ -215,7 +220,8 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         Entry(kPicture, ""),
         // Numbers as a read gives them.
         Entry(kCount, 5),
-        Entry(kCount, -2.5),
+        Entry(kCount, 12.0),
+        Entry(kCount, "7.0"),
         Entry(kSpeed, 0.10000000149011612),
         Entry(kList, 0u),
         Entry(kSteps, McpJson::array({0, 12})),
@@ -236,9 +242,9 @@ TEST_F(McpFieldValuesTest, TextsAreWrittenByTheFieldsType)
     EXPECT_EQ(Field(kSpeed).value.number, -25.0f);
     Write(kName, "Keeper");
     EXPECT_STREQ(Field(kName).value.text, "Keeper");
-    // An empty text leaves a single field as it is.
+    // An empty text empties a text field.
     Write(kName, "");
-    EXPECT_STREQ(Field(kName).value.text, "Keeper");
+    EXPECT_STREQ(Field(kName).value.text, "");
     Write(kTint, "(1,0.5,0.25,1)");
     EXPECT_EQ(Field(kTint).value.color.g, 0.5f);
     EXPECT_EQ(Field(kTint).value.color.a, 1.0f);

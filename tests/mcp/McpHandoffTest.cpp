@@ -290,7 +290,7 @@ TEST(McpToolErrors, ThePumpCategorizesWhatACallThrows)
 TEST(McpSchemaBuilder, BuildsParametersInOrder)
 {
     EXPECT_EQ(McpToolSchemaBuilder("t").setDescription("d").build().inputSchema.dump(),
-              R"({"properties":{},"type":"object"})");
+              R"({"properties":{},"type":"object","additionalProperties":false})");
     const McpTool tool = McpToolSchemaBuilder("t")
                              .addStringParam("a", "first", false)
                              .addStringParam("b", "second", true)
@@ -308,7 +308,7 @@ TEST(McpSchemaBuilder, BuildsParametersInOrder)
               R"("s":{"type":"integer","description":"own"},"r":{"description":"new","type":"number"},)"
               R"("o":{"type":"object","description":"obj","properties":{"x":{"type":"number"}}},)"
               R"("f":{"type":"boolean","description":"flag"},"n":{"type":"number","description":"num"}},)"
-              R"("type":"object","required":["b","n"]})");
+              R"("type":"object","required":["b","n"],"additionalProperties":false})");
 }
 
 TEST(McpSchemaBuilder, CheckReportsWhatStrictClientsReject)

@@ -130,7 +130,7 @@ async function wrongToolArguments() {
         ["set_game_object_transform", { persistentIdentifier: door, x: true }, "argument 'x' must be a number"],
         ["set_game_object_transform", { persistentIdentifier: door, x: 1e39 }, "argument 'x' must be a finite number"],
         ["create_clock", { name: "Fast", timeScale: 1e39 }, "argument 'timeScale' must be a finite number"],
-        ["get_variable_list", { limit: 1e12 }, "argument 'limit' must be a number from"],
+        ["get_variable_list", { limit: 1e39 }, "argument 'limit' must be a finite number"],
         ["get_variable_list", { name: 5 }, "argument 'name' must be a string"],
         ["get_play_state", { extra: 1 }, "has no parameter 'extra'"],
         ["delete_game_object", { persistentIdentifiers: ["999"] }, "names no game object"],

@@ -228,11 +228,10 @@ TEST_F(McpPlayToolsTest, TheLogIsReadNewestFirstInWindowsAndByTag)
     EXPECT_EQ(indexes({{"tags", {"Idle"}}}), (std::vector<int>{1, 3, 7}));
     EXPECT_EQ(indexes({{"tags", {"error"}}}), std::vector<int>{});
     EXPECT_EQ(indexes({{"limit", 1}}), std::vector<int>{9});
-    EXPECT_EQ(Error("get_log", {{"limit", 0}})
-                  .rfind("USER_ERROR: 'get_log' argument 'limit' must be a number from 1 "
-                         "to 1000, got 0.",
-                         0),
-              0u);
+    // Below 1 reads as 1, above 1000 as 1000.
+    EXPECT_EQ(indexes({{"limit", 0}}), std::vector<int>{9});
+    EXPECT_EQ(indexes({{"limit", -7}}), std::vector<int>{9});
+    EXPECT_EQ(indexes({{"limit", 5000}}), (std::vector<int>{0, 2, 4, 6, 8, 9}));
     EXPECT_EQ(indexes({{"limit", 2}, {"beforeIndex", 8}}), (std::vector<int>{4, 6}));
     EXPECT_EQ(indexes({{"beforeIndex", 0}}), std::vector<int>{});
     EXPECT_EQ(indexes({{"text", "ENTRY 8"}}), std::vector<int>{8});

@@ -343,7 +343,7 @@ async function sceneFiles() {
     }
     assert.equal(await error("open_scene"), "USER_ERROR: Missing 'filename' parameter");
     assert.equal(await ok("new_scene"), "OK");
-    assert.match(await ok("get_scene_path"), /^New Scene \d+$/);
+    assert.match(await ok("get_scene_path"), /^New Scene \d+ \(a new scene that has not been saved, so it has no file yet; /);
 
     const all = await json("get_project_files");
     assert.ok(all.files.some((file) => file.uri === "file:///Shore.sne" && file.name === "Shore.sne" && file.mimeType === "application/octet-stream"));

@@ -267,12 +267,11 @@ TEST_F(McpResourceMethodsTest, ProjectFilesFilterAndPage)
     EXPECT_EQ(names({{"glob", "?.sne"}}), (std::vector<std::string>{"A.sne"}));
     EXPECT_EQ(names({{"mimeType", "text/"}}), (std::vector<std::string>{"notes.txt", "table.csv"}));
     EXPECT_EQ(names({{"mimeType", "Image"}}), std::vector<std::string>{});
-    // A limit below 1 is refused, not read as 1.
-    EXPECT_EQ(Error("get_project_files", {{"limit", 0}})
-                  .rfind("USER_ERROR: 'get_project_files' argument 'limit' must "
-                         "be a number from 1 to 1000000, got 0.",
-                         0),
-              0u);
+    // A limit below 1 reads as 1.
+    for (const int limit : {0, -7})
+    {
+        EXPECT_EQ(McpJson::parse(Ok("get_project_files", {{"limit", limit}}))["files"].size(), 1u) << limit;
+    }
     const McpJson page = McpJson::parse(Ok("get_project_files", {{"limit", 1}, {"offset", 2}}));
     EXPECT_EQ(
         page,

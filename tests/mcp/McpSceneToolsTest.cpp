@@ -154,17 +154,17 @@ TEST_F(McpSceneToolsTest, AnAsepriteImageIsPolledUntilItsAnimationLoaded)
     const int32_t steps = Steps();
     const size_t objects = ListSceneObjectIds().size();
     const std::pair<const char*, const char*> refused[] = {
-        {"gone.aseprite", "does not exist in the project"},
-        {"empty.aseprite", "is empty"},
-        {"cut.aseprite", "cannot be read: it is cut short, damaged or not an Aseprite file"},
+        {"gone.aseprite", "The file does not exist in the project."},
+        {"empty.aseprite", "The file is empty or could not be read."},
+        {"cut.aseprite", "Aseprite file is truncated or malformed."},
     };
     for (const auto& [path, problem] : refused)
     {
         EXPECT_EQ(Error("add_to_scene", {{"items", {{{"type", "button"}}, {{"type", "image"}, {"path", path}}}}}),
-                  "USER_ERROR: items[1] (image '" + std::string(path) + "'): the Aseprite file " + problem +
-                      ".\nWhy: An Aseprite image is composited from the file's frames; without them there is nothing "
-                      "to show or animate.\nFix: Check the path with get_project_files, or restore the file from a "
-                      "copy. Nothing was created by this call.");
+                  "USER_ERROR: items[1] (image '" + std::string(path) +
+                      "') cannot be placed. Nothing was created by this call.\nWhy: " + problem +
+                      "\nFix: Check the path with get_project_files; a damaged file is not written over: restore it "
+                      "from a copy or export it again from the program that made it.");
     }
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(ListSceneObjectIds().size(), objects);

@@ -68,7 +68,7 @@ async function streamableSession(base, projectFolder) {
 
     const scene = await client.callTool({ name: "get_scene_path", arguments: {} });
     assert.equal(scene.isError, false);
-    assert.match(textOf(scene), /^New Scene \d+$/);
+    assert.match(textOf(scene), /^New Scene \d+ \(a new scene that has not been saved, so it has no file yet; /);
     const refused = await client.callTool({ name: "open_project", arguments: { filename: "/no/such/folder/" } });
     assert.equal(refused.isError, true);
     assert.equal(
@@ -103,7 +103,7 @@ async function sseSession(base) {
     assert.ok(tools.some((tool) => tool.name === "get_scene_path"));
     const scene = await client.callTool({ name: "get_scene_path", arguments: {} });
     assert.equal(scene.isError, false);
-    assert.match(textOf(scene), /^New Scene \d+$/);
+    assert.match(textOf(scene), /^New Scene \d+ \(a new scene that has not been saved, so it has no file yet; /);
     await client.close();
 }
 
@@ -125,7 +125,7 @@ async function openProjectRestartsAfterTheAnswer(base, projectFolder) {
     const again = new Client({ name: "tavrel-sdk-open-test", version: "1.0.0" });
     await again.connect(new StreamableHTTPClientTransport(new URL(`${base}/mcp`)));
     const now = textOf(await again.callTool({ name: "get_scene_path", arguments: {} }));
-    assert.match(now, /^New Scene \d+$/);
+    assert.match(now, /^New Scene \d+ \(a new scene that has not been saved, so it has no file yet; /);
     assert.notEqual(now, before, "the opened project starts a new scene");
     await again.close();
 }

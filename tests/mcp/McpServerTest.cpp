@@ -364,8 +364,9 @@ TEST(McpTools, ListIsSortedByName)
     EXPECT_EQ(tools[0]["name"], "echo");
     EXPECT_EQ(tools[1]["name"], "fail");
     EXPECT_EQ(tools[2]["name"], "noop");
-    EXPECT_EQ(tools[1].dump(),
-              R"({"name":"fail","description":"Throws","inputSchema":{"properties":{},"type":"object"}})");
+    EXPECT_EQ(
+        tools[1].dump(),
+        R"({"name":"fail","description":"Throws","inputSchema":{"properties":{},"type":"object","additionalProperties":false}})");
 }
 
 TEST(McpTools, CallsAreCheckedAndTheirFailuresAreToolResults)

@@ -24,6 +24,7 @@ TEST(McpToolSchemas, EveryRegisteredToolHasASchemaStrictClientsAccept)
         EXPECT_FALSE(log.Contains("MCP: tool")) << tool.name;
         ASSERT_TRUE(tool.inputSchema.is_object()) << tool.name;
         EXPECT_EQ(tool.inputSchema["type"], "object") << tool.name;
+        EXPECT_EQ(tool.inputSchema.value("additionalProperties", true), false) << tool.name;
         EXPECT_FALSE(tool.description.empty()) << tool.name;
         for (const McpJson& required : tool.inputSchema.value("required", McpJson::array()))
         {
