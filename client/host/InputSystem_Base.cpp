@@ -64,7 +64,11 @@ void InputSystem_Base::ApplyQueuedInput()
                      {
                          mCurrent.platformKeys[input.code] = input.held;
                      }
-                     if (input.kind != QueuedInput::Kind::Key)
+                     else if (input.kind == QueuedInput::Kind::Text)
+                     {
+                         mTypedText += input.text;
+                     }
+                     if (input.kind == QueuedInput::Kind::Pointer || input.kind == QueuedInput::Kind::MouseButton)
                      {
                          mCurrent.pointerX = input.x;
                          mCurrent.pointerY = input.y;
@@ -252,15 +256,21 @@ void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
     input.kind = QueuedInput::Kind::Key;
     input.code = platformKey;
     input.held = held ? 1 : 0;
-    mQueue.Push(input, {kKeyChannel + platformKey, held, kKeyKind});
+    mQueue.Push(input, {kKeyChannel + platformKey, held, held ? kKeyPressKind : kKeyReleaseKind});
 }
 
 void InputSystem_Base::AppendTypedText(const char* text)
 {
-    if (text != nullptr)
+    if (text == nullptr || *text == '\0')
     {
-        mTypedText += text;
+        return;
     }
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::Text;
+    input.text = text;
+    // Behind a waiting key press (its own key's, or one typed before it), past waiting releases, moves and
+    // clicks.
+    mQueue.Push(input, {InputQueue::kNoChannel, false, kTextKind, 0u, kKeyReleaseKind | kPointerKind | kButtonKind});
 }
 
 uint8_t& InputSystem_Base::ButtonFlag(InputFrame& frame, int button)

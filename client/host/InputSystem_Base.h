@@ -1,12 +1,15 @@
 #pragma once
-// Between the platform's input and the engine: the platform side records raw input (pointer, buttons and
-// keys queued in arrival order; wheel and typed text straight into the current input frame); once per frame
+// Between the platform's input and the engine: the platform side records raw input (pointer, buttons, keys
+// and typed text queued in arrival order; the wheel straight into the current input frame); once per frame
 // Update applies the queue, compares the frame with the previous one and makes the engine's input calls.
 // A virtual cursor driven by the left stick lets a controller click and drag like a mouse.
 // Main thread only. Per frame: BeginFrame, the platform records, Update.
 //
 // The engine reads buttons and keys as held or not once per frame: the queue (InputTransitionQueue) lets
-// each change at most once per frame, so a press and its release inside one frame both reach it.
+// each change at most once per frame, so a press and its release inside one frame both reach it. Typed text
+// waits with the key presses before it: a game never gets a character before the press of the key that typed
+// it. It may pass the releases (and pointer and button changes) that wait, so a burst of typing is not held
+// back a frame per key by the releases between its presses.
 
 #include "client/host/HostFwd.h"
 #include "client/host/InputTransitionQueue.h"
@@ -109,8 +112,10 @@ public:
     void QueueMouseButton(int button, bool held, float x, float y, int clicks);
     // Codes outside 0 to 255 are ignored.
     void QueuePlatformKey(int platformKey, bool held);
+    // Queued after the key press that typed it (the platform's order).
     void AppendTypedText(const char* text);
     size_t GetQueuedInputCount() const { return mQueue.Size(); }
+    // The text the last Update handed to the engine.
     const std::string& GetTypedText() const { return mTypedText; }
 
     /* Queries over the two frames */
@@ -146,6 +151,7 @@ private:
             Pointer,
             MouseButton,
             Key,
+            Text,
         };
         Kind kind = Kind::Pointer;
         uint8_t held = 0;
@@ -153,6 +159,7 @@ private:
         int code = 0; // the button or the platform key
         float x = 0.0f;
         float y = 0.0f;
+        std::string text;
     };
 
     static bool ButtonOf(const InputFrame& frame, int button);
@@ -167,7 +174,9 @@ private:
     using InputQueue = InputTransitionQueue<QueuedInput>;
     static constexpr uint32_t kPointerKind = 1;
     static constexpr uint32_t kButtonKind = 2;
-    static constexpr uint32_t kKeyKind = 4;
+    static constexpr uint32_t kKeyPressKind = 4;
+    static constexpr uint32_t kKeyReleaseKind = 8;
+    static constexpr uint32_t kTextKind = 16;
     InputQueue mQueue;
     bool mPressesFollowPointer = false;
     // The buttons the queue pressed in this frame (bit per button).

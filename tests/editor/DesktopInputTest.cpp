@@ -9,6 +9,8 @@
 #include "engine/setup/AppRootSetup.h"
 #include "tests/editor/ShellFixture.h"
 
+#include <SDL2/SDL.h>
+
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -45,6 +47,14 @@ void DrawShellWithFieldAndShape()
     }
 }
 
+// What one frame got of the letter keys and the text: the letters whose keys went down in it, and the
+// characters it was handed.
+struct TypingFrame
+{
+    std::string presses;
+    std::string text;
+};
+
 class DesktopInputTest : public ShellFixture
 {
 protected:
@@ -62,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        mClient->SetBeforeInterfaceFrame({});
         ShellFixture::TearDown();
         ImGuiPlatform::SetDesktopCalls(ImGuiPlatform::DesktopDefaults());
     }
@@ -72,6 +83,79 @@ protected:
         return sDesktop.shapes.empty() ? SystemCursor::NotAllowed : sDesktop.shapes.back();
     }
     static float Zoom() { return Tvr::GetStageZoom(*Tvr::GetEditorRoot(false)); }
+    // From the next frame on, what the running game's input holds in each frame once the host has handed it
+    // the frame's input (the game's scripts read it so; by the frame's end it is cleared).
+    void RecordGameTyping(Tvr::InputManager& input)
+    {
+        mGameFrames.clear();
+        mClient->SetBeforeInterfaceFrame(
+            [&input, &frames = mGameFrames, held = input.GetKeysDown()]() mutable
+            {
+                TypingFrame frame;
+                const uint64_t now = input.GetKeysDown();
+                for (int letter = 0; letter < 26; ++letter)
+                {
+                    const uint64_t bit = uint64_t{1} << letter;
+                    if ((now & bit) != 0 && (held & bit) == 0)
+                    {
+                        frame.presses += static_cast<char>('a' + letter);
+                    }
+                }
+                held = now;
+                frame.text = input.GetTypedText().Valid() ? input.GetTypedText()->CString() : "";
+                frames.push_back(frame);
+            });
+    }
+    std::string GameText() const
+    {
+        std::string all;
+        for (const TypingFrame& frame : mGameFrames)
+        {
+            all += frame.text;
+        }
+        return all;
+    }
+    // Through the window system's queue, as a desktop delivers them: the editor's frame reads them in its own
+    // time (after it began the frame). Letters and the space bar.
+    static void PushKey(char c, bool down)
+    {
+        SDL_Event key{};
+        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode =
+            c == ' ' ? SDL_SCANCODE_SPACE : static_cast<SDL_Scancode>(SDL_SCANCODE_A + (std::tolower(c) - 'a'));
+        ASSERT_EQ(1, SDL_PushEvent(&key)) << SDL_GetError();
+    }
+    static void PushText(char c)
+    {
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.text[0] = c;
+        ASSERT_EQ(1, SDL_PushEvent(&text)) << SDL_GetError();
+    }
+    // Each character's key down, the character, the key up.
+    static void PushTyped(const std::string& text)
+    {
+        for (const char c : text)
+        {
+            PushKey(c, true);
+            PushText(c);
+            PushKey(c, false);
+        }
+    }
+    // Frames until the input the window system had, and what the editor and the game queued of it, is all
+    // handed over, and one more.
+    void FrameUntilInputIsTaken()
+    {
+        Frame();
+        for (int frame = 0; frame < 40 && (ImGui_BgFX::HasQueuedInput() || gInputSystem->GetQueuedInputCount() > 0);
+             ++frame)
+        {
+            Frame();
+        }
+        Frame();
+    }
+    std::vector<TypingFrame> mGameFrames;
     // The middle of the stage's picture, in window points.
     static ImVec2 StageCentre()
     {
@@ -126,29 +210,32 @@ TEST_F(DesktopInputTest, KeysTypedIntoAFieldDoNotReachTheRunningGame)
     Tvr::Handle<Tvr::AppRoot> player = Tvr::GetEditorPlayerRoot(false, 0);
     ASSERT_TRUE(player.Valid());
     Tvr::InputManager& input = *player->GetInputManager();
-    const auto typed = [&] { return std::string(input.GetTypedText().Valid() ? input.GetTypedText()->CString() : ""); };
 
     Click(440, 312);
     Frame();
-    Key('Q', true);
-    Tvr::HostPlatform::HostEvent text;
-    text.type = Tvr::HostPlatform::HostEventType::TextInput;
-    text.text = "q";
-    Send(text);
+    RecordGameTyping(input);
+    PushKey('q', true);
+    PushText('q');
     Frame(2);
     EXPECT_STREQ("q", sText);
     EXPECT_FALSE(input.GetKey(Tvr::Keycode::Q));
-    EXPECT_EQ("", typed());
-    Key('Q', false);
+    EXPECT_EQ("", GameText());
+    PushKey('q', false);
+    Frame();
 
-    // Escape leaves the field: the next key is the game's.
+    // Escape leaves the field: the next key and its character are the game's.
     Key(0x1B, true);
     Key(0x1B, false);
     Frame(2);
-    Key('W', true);
+    RecordGameTyping(input);
+    PushKey('w', true);
+    PushText('w');
     Frame();
     EXPECT_TRUE(input.GetKey(Tvr::Keycode::W));
-    Key('W', false);
+    EXPECT_EQ("w", GameText());
+    PushKey('w', false);
+    Frame();
+    mClient->SetBeforeInterfaceFrame({});
     shell.StopPlayMode();
     Frame(3);
     mClient->SetInterfaceDrawer(&DrawShellFrame);
@@ -387,13 +474,7 @@ TEST_F(DesktopInputTest, TypingThatComesTogetherArrivesTogetherAndInOrder)
 
 namespace
 {
-// What each interface frame got of the letter keys and the text: the letters whose keys went down in it, and the
-// characters it was handed, as the field reads them.
-struct TypingFrame
-{
-    std::string presses;
-    std::string text;
-};
+// What each interface frame got of the letter keys and the text, as the field reads them.
 std::vector<TypingFrame> sTypingFrames;
 bool sLettersDown['Z' + 1] = {};
 void DrawShellRecordingTyping()
@@ -472,4 +553,55 @@ TEST_F(DesktopInputTest, TypedKeysArePressedNoLaterThanTheirCharactersArrive)
         Frame(4);
     }
     mClient->SetInterfaceDrawer(&DrawShellFrame);
+}
+
+// The same for a game playing beside the panes: typed in a burst, each character reaches the game's scripts no
+// sooner than its key's press, though the keys' presses and releases come a frame at a time (a letter typed
+// twice has its second press after the release between).
+TEST_F(DesktopInputTest, TheRunningGameGetsEachTypedKeysPressNoLaterThanItsCharacter)
+{
+    EditorShell& shell = EditorShell::Get();
+    shell.playInFullScreen = false;
+    shell.StartPlayMode();
+    Frame(10);
+    ASSERT_TRUE(shell.playing);
+    Tvr::Handle<Tvr::AppRoot> player = Tvr::GetEditorPlayerRoot(false, 0);
+    ASSERT_TRUE(player.Valid());
+    for (const std::string word : {"abca", "jumpy fox"})
+    {
+        RecordGameTyping(*player->GetInputManager());
+        PushTyped(word);
+        FrameUntilInputIsTaken();
+        ASSERT_EQ(word, GameText()) << word;
+        // Each letter's presses in order, against the frames its characters came in.
+        std::map<char, std::vector<size_t>> pressFrames;
+        std::map<char, std::vector<size_t>> textFrames;
+        for (size_t i = 0; i < mGameFrames.size(); ++i)
+        {
+            for (const char c : mGameFrames[i].presses)
+            {
+                pressFrames[c].push_back(i);
+            }
+            for (const char c : mGameFrames[i].text)
+            {
+                if (c != ' ')
+                {
+                    textFrames[c].push_back(i);
+                }
+            }
+        }
+        for (const auto& [letter, frames] : textFrames)
+        {
+            ASSERT_EQ(frames.size(), pressFrames[letter].size()) << word << ": '" << letter << "' pressed as often";
+            for (size_t n = 0; n < frames.size(); ++n)
+            {
+                EXPECT_LE(pressFrames[letter][n], frames[n])
+                    << word << ": '" << letter << "' #" << n << " arrived in frame " << frames[n]
+                    << ", its key went down in frame " << pressFrames[letter][n];
+            }
+        }
+    }
+    mClient->SetBeforeInterfaceFrame({});
+    shell.StopPlayMode();
+    Frame(3);
 }

@@ -323,6 +323,7 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
     back.virtualKey = 0x08;
     back.repeat = true;
     mClient.HandleEvent(back);
+    nextFrame();
     EXPECT_EQ("h\xC3\xA9\x7f", mInput.GetTypedText());
 
     mInput.BeginFrame();
