@@ -226,33 +226,27 @@ async function manySessions(count) {
     const one = `POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:${port()}\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`;
     const last = one.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n");
     const ids = [];
+    let answered = 0;
     const begin = performance.now();
-    while (ids.length < count && performance.now() - begin < 60_000) {
+    while (answered < count && performance.now() - begin < 60_000) {
         const batches = await Promise.all(
             Array.from({ length: 4 }, async () => {
                 const answer = (await exchange(one.repeat(999) + last, 120)).answer;
-                return [...answer.matchAll(/^Mcp-Session-Id: (\S+)\r$/gim)].map((match) => match[1]);
+                const refused = [...answer.matchAll(/^HTTP\/1\.1 503 /gm)].length;
+                return { refused, ids: [...answer.matchAll(/^Mcp-Session-Id: (\S+)\r$/gim)].map((match) => match[1]) };
             }),
         );
         batches.forEach((batch) => {
-            assert.equal(batch.length, 1000, "every initialize answered");
-            ids.push(...batch);
+            assert.equal(batch.ids.length + batch.refused, 1000, "every initialize answered: a session or a refusal");
+            ids.push(...batch.ids);
+            answered += 1000;
         });
     }
     const took = (performance.now() - begin) / 1000;
-    console.log(`${name}: ${ids.length} sessions opened in ${took.toFixed(1)} s`);
-    assert.ok(ids.length >= Math.min(count, 4000), `${ids.length} sessions opened`);
-    const alive = async (id) => (await post("/mcp", JSON.stringify({ jsonrpc: "2.0", id: 2, method: "ping" }), { "Mcp-Session-Id": id })).status === 200;
-    // Only the newest few dozen are kept; the oldest were closed to make room (the last connection's
-    // hundredth session from its end had 99 newer ones of its own).
-    const newest = (await exchange(last, 20)).answer.match(/^Mcp-Session-Id: (\S+)\r$/im)[1];
-    assert.equal(await alive(newest), true);
-    for (const index of [0, Math.floor(ids.length / 2), ids.length - 100]) {
-        assert.equal(await alive(ids[index]), false, `session ${index} of ${ids.length} is kept`);
-    }
-    const gone = await post("/mcp", JSON.stringify({ jsonrpc: "2.0", id: 3, method: "ping" }), { "Mcp-Session-Id": ids[0] });
-    assert.equal(gone.status, 404);
-    assert.equal(JSON.parse(gone.text).error.code, -32001, gone.text);
+    console.log(`${name}: ${answered} initialize answered in ${took.toFixed(1)} s, ${ids.length} with a session`);
+    assert.ok(answered >= Math.min(count, 4000), `${answered} initialize answered`);
+    // Sessions only just opened are not closed for newer ones: past the bound the rest were refused.
+    assert.ok(ids.length < answered / 2, `${ids.length} of ${answered} opened`);
     // The client in use kept its session through all of it.
     assert.equal((await call()).isError, false);
 }
