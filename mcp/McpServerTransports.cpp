@@ -19,7 +19,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <tuple>
 
 std::string McpErrorBody(const McpJson& id, int32_t code, const std::string& message)
 {
@@ -939,6 +938,7 @@ bool McpProtocolServer::openSession(const std::string& sessionId, std::shared_pt
 {
     dispatcher->update_activity();
     std::string evicted;
+    std::shared_ptr<mcp::event_dispatcher> evictedDispatcher;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         if (mSessionDispatchers.size() >= kMaxSessions)
@@ -961,13 +961,18 @@ bool McpProtocolServer::openSession(const std::string& sessionId, std::shared_pt
             {
                 return false;
             }
+            // Out of the table at once, so that a newcomer opening beside this one makes room of its own.
+            const auto found = mSessionDispatchers.find(evicted);
+            evictedDispatcher = found->second;
+            mSessionDispatchers.erase(found);
         }
         mSessionDispatchers[sessionId] = std::move(dispatcher);
     }
-    if (!evicted.empty())
+    if (evictedDispatcher)
     {
         McpLogger::instance().info("Closing session ", evicted, " (idle longest) to open another: at most ",
                                    kMaxSessions, " sessions are kept");
+        evictedDispatcher->close();
         closeSession(evicted);
     }
     return true;

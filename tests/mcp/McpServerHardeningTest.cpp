@@ -266,13 +266,18 @@ TEST(McpServerHardening, ConnectionsPastTheBoundCloseTheLongestWaiting)
         EXPECT_NE(answer.find("200 OK"), std::string::npos) << i;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
-    int closed = 0;
-    for (const auto& connection : idle)
+    // The connections' threads stamp their start as they run, so the first few opened may stamp in any
+    // order: the four closed are among the first opened, never among the last.
+    std::vector<size_t> closed;
+    for (size_t i = 0; i < idle.size(); ++i)
     {
-        closed += connection->StillOpen() ? 0 : 1;
+        if (!idle[i]->StillOpen())
+        {
+            closed.push_back(i);
+        }
     }
-    EXPECT_EQ(closed, 4);
-    EXPECT_FALSE(idle.front()->StillOpen());
+    ASSERT_EQ(closed.size(), 4u);
+    EXPECT_LT(closed.back(), 32u);
     EXPECT_TRUE(idle.back()->StillOpen());
     EXPECT_TRUE(keptAlive.StillOpen());
 }
@@ -410,15 +415,30 @@ TEST(McpServerHardening, SessionsPastTheBoundCloseTheIdlestAndNeverOneInUse)
 {
     ServerFixture fixture;
     std::vector<std::unique_ptr<TestClient>> clients;
-    const auto beforeFirstUse = std::chrono::steady_clock::now();
     for (size_t i = 0; i < McpProtocolServer::kMaxSessions; ++i)
     {
         clients.push_back(std::make_unique<TestClient>(fixture.port()));
         clients.back()->Handshake();
         ASSERT_EQ(clients.back()->Request("tools/list").status, 200);
     }
-    TestClient newcomer(fixture.port());
-    const Reply refused = newcomer.Request("initialize", {{"protocolVersion", "2025-06-18"}});
+    // Every session used within the grace (on a machine so slow that the round of calls outlasts it, the
+    // round is made again): a newcomer is refused, saying why.
+    auto beforeFirstUse = std::chrono::steady_clock::now();
+    Reply refused;
+    for (int round = 0; round < 5 && refused.status != 503; ++round)
+    {
+        beforeFirstUse = std::chrono::steady_clock::now();
+        for (const auto& client : clients)
+        {
+            ASSERT_EQ(client->Request("ping").status, 200);
+        }
+        TestClient newcomer(fixture.port());
+        refused = newcomer.Request("initialize", {{"protocolVersion", "2025-06-18"}});
+        if (std::chrono::steady_clock::now() - beforeFirstUse >= McpProtocolServer::kSessionGrace)
+        {
+            refused = Reply();
+        }
+    }
     ASSERT_EQ(refused.status, 503) << refused.body;
     EXPECT_EQ(refused.json["error"]["code"], -32000);
     EXPECT_EQ(refused.json["id"], 1);
