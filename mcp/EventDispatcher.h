@@ -32,6 +32,11 @@ public:
     bool is_closed() const { return mClosed; }
     void update_activity();
     Clock::time_point last_activity();
+    // Calls of the session's client being answered (or queued): while any is, the session is in use however
+    // long ago it was last stamped.
+    void begin_call() { ++mCalls; }
+    void end_call() { --mCalls; }
+    bool in_call() const { return mCalls > 0; }
 
 private:
     std::mutex mMutex;
@@ -39,5 +44,6 @@ private:
     std::deque<std::string> mQueue;
     std::atomic<bool> mClosed{false};
     Clock::time_point mLastActivity;
+    std::atomic<int> mCalls{0};
 };
 } // namespace mcp

@@ -11,6 +11,7 @@
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpFieldRecords.h"
+#include "mcp/McpProjectFiles.h"
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
@@ -234,7 +235,15 @@ void ParseScenePathArgument(const std::string& path)
     const DirectoryItem* item = FindDirectoryItem(EditorShell::Get().projectTree, path.c_str());
     if (item != nullptr && item->kind == 0 && IsSceneFile(*item))
     {
-        return;
+        if (ResolvesInsideProject(item->relativePath))
+        {
+            return;
+        }
+        // Opened or started through the link, the scene would be a file of another folder, which the
+        // project neither saves nor exports.
+        ThrowToolError(kToolUserError, "'" + path + "' is a link to a scene outside the project folder.",
+                       "A project's scenes are files inside its folder; a link leading out of it is not followed.",
+                       "Copy the scene into the project folder (or use one of its scenes from get_project_files).");
     }
     // The example is one of the project's own scenes: a made-up one could name a folder that is not there.
     const DirectoryItem* scene = FindFirstScene(EditorShell::Get().projectTree);

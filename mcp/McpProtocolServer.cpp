@@ -248,7 +248,6 @@ void McpProtocolServer::stop()
         mRetiredThreads.clear();
         mSessionInitialized.clear();
         mSessionProtocols.clear();
-        mSessionsUsed.clear();
     }
     for (const auto& dispatcher : dispatchers)
     {
@@ -331,10 +330,6 @@ McpJson McpProtocolServer::processRequest(const McpRequest& request, const std::
             if (found != mMethodTable.end())
             {
                 handler = found->second;
-                if (mSessionDispatchers.count(sessionId) != 0)
-                {
-                    mSessionsUsed.insert(sessionId);
-                }
             }
         }
         if (!handler)

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,9 +48,10 @@ public:
     static constexpr const char* kFallbackProtocolVersion = "2025-06-18";
     // Request bodies above this are refused (413) before any handler reads them.
     static constexpr size_t kMaxBodyBytes = 8u * 1024u * 1024u;
-    // Sessions kept at once, of both transports: opening one more closes the one idle longest (one that
-    // never asked for anything past its handshake before one in use).
+    // Sessions kept at once, of both transports: opening one more closes the one idle longest, if it has
+    // been left alone for kSessionGrace and is not inside a call; otherwise the new one is refused (503).
     static constexpr size_t kMaxSessions = 64;
+    static constexpr std::chrono::milliseconds kSessionGrace{3000};
     // Messages posted to the event-stream transport that wait for a worker; one more is refused (503) until
     // some have been answered.
     static constexpr size_t kMaxQueuedMessages = 256;
@@ -135,8 +135,11 @@ private:
     void answerOverSse(const McpRequest& request, const std::string& sessionId,
                        const std::shared_ptr<mcp::event_dispatcher>& dispatcher);
     std::shared_ptr<mcp::event_dispatcher> findSession(const std::string& sessionId) const;
-    // Enters a new session (stamped active), closing the sessions idle longest when past kMaxSessions.
-    void openSession(const std::string& sessionId, std::shared_ptr<mcp::event_dispatcher> dispatcher);
+    // Enters a new session (stamped active), closing the session idle longest when at kMaxSessions; false
+    // (nothing entered) when every session there is in use.
+    bool openSession(const std::string& sessionId, std::shared_ptr<mcp::event_dispatcher> dispatcher);
+    // The refusal's text when openSession could not make room.
+    static std::string SessionsFullText();
     void joinSessionThreads(std::vector<std::unique_ptr<SessionThread>> threads);
     // The protocol version the session negotiated; empty before its initialize.
     std::string sessionProtocol(const std::string& sessionId) const;
@@ -169,8 +172,6 @@ private:
     std::unique_ptr<McpTaskPool> mTaskPool;
     std::map<std::string, bool> mSessionInitialized;
     std::map<std::string, std::string> mSessionProtocols;
-    // Sessions that have asked for something past initialize and ping.
-    std::set<std::string> mSessionsUsed;
     std::chrono::milliseconds mIdleLimit{std::chrono::seconds(kDefaultIdleSeconds)};
     std::thread mMaintenanceThread;
     std::mutex mMaintenanceMutex;

@@ -19,7 +19,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <tuple>
 
 std::string McpErrorBody(const McpJson& id, int32_t code, const std::string& message)
 {
@@ -44,6 +43,27 @@ std::chrono::milliseconds MaintenancePeriod(std::chrono::milliseconds idleLimit)
 }
 
 constexpr int32_t kParseError = -32700;
+
+// A call of the session's client while it lives: the session counts as in use, and as active when it ends.
+class CallMark
+{
+public:
+    explicit CallMark(std::shared_ptr<mcp::event_dispatcher> dispatcher) : mDispatcher(std::move(dispatcher))
+    {
+        mDispatcher->update_activity();
+        mDispatcher->begin_call();
+    }
+    ~CallMark()
+    {
+        mDispatcher->update_activity();
+        mDispatcher->end_call();
+    }
+    CallMark(const CallMark&) = delete;
+    CallMark& operator=(const CallMark&) = delete;
+
+private:
+    std::shared_ptr<mcp::event_dispatcher> mDispatcher;
+};
 
 bool AllDigits(const std::string& text)
 {
@@ -547,7 +567,13 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
             return answer;
         }
         const std::string newId = newSessionId();
-        openSession(newId, std::make_shared<mcp::event_dispatcher>());
+        if (!openSession(newId, std::make_shared<mcp::event_dispatcher>()))
+        {
+            logger.warning("Session refused: ", kMaxSessions, " sessions are open and in use");
+            answer.status = 503;
+            answer.body = McpErrorBody(message.id, McpTransportError::kServerError, SessionsFullText());
+            return answer;
+        }
         const McpJson reply = processRequest(message, newId);
         answer.newSessionId = newId;
         answer.status = 200;
@@ -569,7 +595,7 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
         answer.body = SessionNotFound(id);
         return answer;
     }
-    dispatcher->update_activity();
+    const CallMark mark(dispatcher);
     if (body.is_array())
     {
         if (ProtocolHasBatches(sessionProtocol(sessionId)))
@@ -596,8 +622,6 @@ McpProtocolServer::HttpAnswer McpProtocolServer::answerStreamableBody(const std:
     }
     answer.status = 200;
     answer.body = ReplyText(processRequest(message, sessionId), message.id);
-    // A call that took long (waiting for the editor) counts as activity until it was answered.
-    dispatcher->update_activity();
     return answer;
 }
 
@@ -710,9 +734,17 @@ void McpProtocolServer::handleSseGet(const httplib::Request& request, httplib::R
         std::lock_guard<std::mutex> lock(mMutex);
         mSseThreads[sessionId] = std::move(entry);
     }
-    // Entered once its thread is in the table, so that a close (which may come at once, to admit another
-    // session) finds both.
-    openSession(sessionId, dispatcher);
+    // Entered once its thread is in the table, so that a close finds both.
+    if (!openSession(sessionId, dispatcher))
+    {
+        McpLogger::instance().warning("Event stream refused: ", kMaxSessions, " sessions are open and in use");
+        dispatcher->close();
+        closeSession(sessionId);
+        response.status = 503;
+        response.set_content(McpErrorBody(nullptr, McpTransportError::kServerError, SessionsFullText()),
+                             "application/json");
+        return;
+    }
     response.set_chunked_content_provider(
         "text/event-stream",
         [this, sessionId, dispatcher](size_t, httplib::DataSink& sink)
@@ -868,13 +900,23 @@ void McpProtocolServer::handleMessagePost(const httplib::Request& request, httpl
                              "application/json");
         return;
     }
+    // Queued counts as inside the call, until answered.
+    auto mark = std::make_shared<CallMark>(dispatcher);
     if (!message.isNotification())
     {
-        mTaskPool->enqueue([this, message, sessionId, dispatcher] { answerOverSse(message, sessionId, dispatcher); });
+        mTaskPool->enqueue([this, message, sessionId, dispatcher, mark]() mutable
+                           {
+                               answerOverSse(message, sessionId, dispatcher);
+                               mark.reset();
+                           });
     }
     else
     {
-        mTaskPool->enqueue([this, message, sessionId] { processRequest(message, sessionId); });
+        mTaskPool->enqueue([this, message, sessionId, mark]() mutable
+                           {
+                               processRequest(message, sessionId);
+                               mark.reset();
+                           });
     }
     response.status = 202;
     response.set_content("Accepted", "text/plain");
@@ -884,7 +926,6 @@ void McpProtocolServer::answerOverSse(const McpRequest& request, const std::stri
                                       const std::shared_ptr<mcp::event_dispatcher>& dispatcher)
 {
     const McpJson reply = processRequest(request, sessionId);
-    dispatcher->update_activity();
     if (!dispatcher->send_event("event: message\r\ndata: " + ReplyText(reply, request.id) + "\r\n\r\n"))
     {
         McpLogger::instance().error("Failed to send response via SSE: session_id=", sessionId);
@@ -893,39 +934,55 @@ void McpProtocolServer::answerOverSse(const McpRequest& request, const std::stri
 
 // [SECTION] Sessions
 
-void McpProtocolServer::openSession(const std::string& sessionId, std::shared_ptr<mcp::event_dispatcher> dispatcher)
+bool McpProtocolServer::openSession(const std::string& sessionId, std::shared_ptr<mcp::event_dispatcher> dispatcher)
 {
     dispatcher->update_activity();
-    std::vector<std::string> evicted;
+    std::string evicted;
+    std::shared_ptr<mcp::event_dispatcher> evictedDispatcher;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        // At the bound the sessions idle longest make room, those that never asked for anything past their
-        // handshake before those in use.
-        const size_t count = mSessionDispatchers.size() + 1;
-        if (count > kMaxSessions)
+        if (mSessionDispatchers.size() >= kMaxSessions)
         {
-            using Rank = std::tuple<bool, mcp::event_dispatcher::Clock::time_point, std::string>;
-            std::vector<Rank> ranked;
-            ranked.reserve(mSessionDispatchers.size());
+            // The session idle longest makes room, but only one left alone for the grace and not inside a
+            // call: a session just opened, or a client that keeps calling, is never closed for a newer one,
+            // however many newcomers arrive (a flood of initialize is refused instead).
+            const auto now = mcp::event_dispatcher::Clock::now();
+            auto oldest = now - kSessionGrace;
             for (const auto& [id, session] : mSessionDispatchers)
             {
-                ranked.emplace_back(mSessionsUsed.count(id) != 0, session->last_activity(), id);
+                const auto last = session->last_activity();
+                if (!session->in_call() && last <= oldest)
+                {
+                    oldest = last;
+                    evicted = id;
+                }
             }
-            const size_t over = std::min(count - kMaxSessions, ranked.size());
-            std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(over), ranked.end());
-            for (size_t i = 0; i < over; ++i)
+            if (evicted.empty())
             {
-                evicted.push_back(std::get<2>(ranked[i]));
+                return false;
             }
+            // Out of the table at once, so that a newcomer opening beside this one makes room of its own.
+            const auto found = mSessionDispatchers.find(evicted);
+            evictedDispatcher = found->second;
+            mSessionDispatchers.erase(found);
         }
         mSessionDispatchers[sessionId] = std::move(dispatcher);
     }
-    for (const std::string& id : evicted)
+    if (evictedDispatcher)
     {
-        McpLogger::instance().info("Closing session ", id, " to open another: at most ", kMaxSessions,
-                                   " sessions are kept");
-        closeSession(id);
+        McpLogger::instance().info("Closing session ", evicted, " (idle longest) to open another: at most ",
+                                   kMaxSessions, " sessions are kept");
+        evictedDispatcher->close();
+        closeSession(evicted);
     }
+    return true;
+}
+
+std::string McpProtocolServer::SessionsFullText()
+{
+    return "Service Unavailable: " + std::to_string(kMaxSessions) + " sessions are open and each was used within " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kSessionGrace).count()) +
+           " s; end one (DELETE with its Mcp-Session-Id) or try again once one has been left alone that long";
 }
 
 std::shared_ptr<mcp::event_dispatcher> McpProtocolServer::findSession(const std::string& sessionId) const
@@ -958,7 +1015,6 @@ void McpProtocolServer::closeSession(const std::string& sessionId)
             }
             mSessionInitialized.erase(sessionId);
             mSessionProtocols.erase(sessionId);
-            mSessionsUsed.erase(sessionId);
             // Threads of earlier sessions that have ended are joined now, so that the list stays short.
             for (auto it = mRetiredThreads.begin(); it != mRetiredThreads.end();)
             {

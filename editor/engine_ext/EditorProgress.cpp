@@ -5,6 +5,7 @@
 
 #include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
+#include "engine/core/JobManager.h"
 
 namespace Tvr
 {
@@ -23,11 +24,15 @@ void Editor::SetProgress(const char* text, float fraction)
     mProgressText = text != nullptr ? text : "";
     mProgressFraction = fraction;
     mProgressChanged = true;
+    // Reported from a job's thread: an editor asleep while idle draws it now, not at the next input.
+    JobManager::WakeMainThread();
 }
 
 bool Editor::EndProgress()
 {
-    return mProgressFinished.exchange(true);
+    const bool wasFinished = mProgressFinished.exchange(true);
+    JobManager::WakeMainThread();
+    return wasFinished;
 }
 
 void Editor::PumpProgress()

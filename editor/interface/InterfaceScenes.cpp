@@ -107,13 +107,28 @@ bool SaveCurrentScene(const char* path)
     {
         return false;
     }
-    std::string target = path != nullptr && path[0] != '\0' ? path : asset->GetPath();
-    if (path != nullptr && path[0] != '\0')
+    const bool saveAs = path != nullptr && path[0] != '\0';
+    const std::string target = saveAs ? path : asset->GetPath();
+    const std::string before = asset->GetPath();
+    const std::string renamed = saveAs ? assets->ConvertToRelativePath(path) : std::string();
+    Handle<Asset> displaced;
+    if (saveAs)
     {
         // Save as: the asset takes the new name before it is written.
-        assets->RenameAsset(Handle<Asset>(asset.Get()), assets->ConvertToRelativePath(path).c_str());
+        displaced = assets->GetAsset(renamed.c_str());
+        assets->RenameAsset(Handle<Asset>(asset.Get()), renamed.c_str());
     }
-    return SaveScene(assets->ConvertToAbsolutePath(target.c_str()).c_str(), false);
+    const bool written = SaveScene(assets->ConvertToAbsolutePath(target.c_str()).c_str(), false);
+    if (!written && saveAs)
+    {
+        // A save that was refused leaves the scene its own file (and whatever was known by the refused name).
+        assets->RenameAsset(Handle<Asset>(asset.Get()), before.c_str());
+        if (displaced.Valid() && displaced.Get() != asset.Get())
+        {
+            assets->AddAsset(displaced, renamed.c_str());
+        }
+    }
+    return written;
 }
 
 bool SaveObjectAsSnippet(uint64_t identifier, const char* path)

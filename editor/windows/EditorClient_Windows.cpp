@@ -585,7 +585,8 @@ void EditorClient_Windows::NoteWhatComesNext()
     mPacer.TakeInterfaceRequests(now);
     // A game playing in the editor moves by itself; so does a stage whose pictures follow the time (a playing
     // animation, particles), main-thread work of the engine, a read-back under way and thumbnails to upload.
-    bool moving = mPendingReadBack != nullptr || (mThumbnails != nullptr && mThumbnails->GetFinishedCount() > 0) ||
+    bool moving = mPendingReadBack != nullptr || mStageReadBack != nullptr ||
+                  (mThumbnails != nullptr && mThumbnails->GetFinishedCount() > 0) ||
                   Tvr::GetEditorPlayerRoot(false, 0).Valid();
     for (int instance = -1; instance < 4 && !moving; ++instance)
     {

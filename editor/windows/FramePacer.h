@@ -1,6 +1,6 @@
 #pragma once
 // When the editor draws. An idle editor draws nothing and sleeps in the window system's event wait; input,
-// a wake from another thread (an MCP call, a finished thumbnail), or a timer the interface asked for
+// a wake from another thread (an MCP call, a finished job or its progress), or a timer the interface asked for
 // (a caret's blink, a delay) bring frames back: the frame that handles it and a few more, so hovers and
 // highlights settle. While something moves (a game playing, an animated stage, a drag) frames follow at
 // the display's rate, never faster. Main thread only, except Wake.

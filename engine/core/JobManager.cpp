@@ -205,9 +205,14 @@ void JobManager::RunOnMainThread(const Handle<Job>& job)
         ScopedObjectMutex lock(mMainThreadMutex);
         mPendingMainThreadJobs.emplace_back(job.Get());
     }
-    if (sMainThreadWake != nullptr)
+    WakeMainThread();
+}
+
+void JobManager::WakeMainThread()
+{
+    if (void (*wake)() = sMainThreadWake; wake != nullptr)
     {
-        sMainThreadWake();
+        wake();
     }
 }
 
@@ -335,6 +340,7 @@ void JobManager::WorkerLoop()
             if (done)
             {
                 job->SetActive(false);
+                WakeMainThread();
             }
             if (tManagerEndedOnThisWorker)
             {

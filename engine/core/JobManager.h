@@ -51,8 +51,12 @@ public:
 
     // Main thread: main-thread jobs are queued or under way, or the worker queue waits for Update (no workers).
     bool HasMainThreadJobs();
-    // Any thread's RunOnMainThread calls it after queueing (a host that sleeps while idle wakes up).
+    // Any thread's RunOnMainThread calls it after queueing, and a worker after finishing a job (a host that
+    // sleeps while idle wakes up to show what the job left: a loaded picture, a finished build).
     static void SetMainThreadWake(void (*wake)()) { sMainThreadWake = wake; }
+    // Any thread: the set wake, if any (work that is not a job, such as progress reported by one, wakes the
+    // host this way).
+    static void WakeMainThread();
 
     bool IsRunning() const { return mRunning; }
     uint32_t GetThreadCount() const { return mThreadCount; }

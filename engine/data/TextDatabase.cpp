@@ -563,11 +563,10 @@ int32_t TextDatabase::ParseLine(const char* text, int32_t start, int32_t length,
             line.mComment = MakeField(text, marker + 2, end, pool);
         }
         line.mKind = MatchPathFormat(text, start, end) ? LineKind::PathRemapping : LineKind::Text;
-        if (line.mKind == LineKind::Text)
-        {
-            AddCodePoints(line.mKey->GetStdString().data(), line.mKey->GetStdString().size());
-            AddCodePoints(line.mText->GetStdString().data(), line.mText->GetStdString().size());
-        }
+        // A line that looks like two paths may be a text ("menu.start=Press Start."): whatever a text box can
+        // show from the database gets its glyphs.
+        AddCodePoints(line.mKey->GetStdString().data(), line.mKey->GetStdString().size());
+        AddCodePoints(line.mText->GetStdString().data(), line.mText->GetStdString().size());
     }
     line.mFolder = StringObject::CreateFromStdString(currentFolder, pool);
     mLines.push_back(line);
@@ -709,10 +708,8 @@ void TextDatabase::RefreshMapAndKeyList()
             {
                 mPathLineList.push_back(static_cast<int32_t>(i));
             }
-            else
-            {
-                mKeyList.push_back(line.mKey->CString());
-            }
+            // Path lines too: a text whose key and words happen to end in ".xyz" is still a text to choose.
+            mKeyList.push_back(line.mKey->CString());
             mEntryKeyList.push_back(line.mKey->CString());
             mEntryFolderList.push_back(folder);
             auto [entry, inserted] = mKeyMap.try_emplace(line.mKey, line);
@@ -869,7 +866,6 @@ bool TextDatabase::SetText(const char* key, const char* text)
         return false;
     }
     const bool isPath = MatchPathFormat(key, text);
-    bool wasPath = false;
     bool changed = false;
     const auto found = FindKey(key);
     if (found == mKeyMap.end())
@@ -880,13 +876,11 @@ bool TextDatabase::SetText(const char* key, const char* text)
         line.mText = NewString(text);
         line.mFolder = NewString("");
         mLines.push_back(line);
-        wasPath = isPath;
     }
     else
     {
         const int32_t lineIndex = GetKeyLineIndex(key);
         Line& first = mLines[static_cast<size_t>(lineIndex)];
-        wasPath = first.mKind == LineKind::PathRemapping;
         Handle<StringObject> target = found->second.mText;
         if (!target.Valid())
         {
@@ -906,7 +900,7 @@ bool TextDatabase::SetText(const char* key, const char* text)
         }
     }
     RefreshMapAndKeyList();
-    const bool grew = !wasPath && AddCodePointsAndNoteGrowth(text);
+    const bool grew = AddCodePointsAndNoteGrowth(text);
     UpdateAsset();
     if (changed)
     {

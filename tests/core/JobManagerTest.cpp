@@ -557,3 +557,30 @@ TEST(JobManager, AJobThatLetsGoOfTheLastReferenceEndsTheManagerOnItsOwnWorker)
     job.Clear();
     ASSERT_TRUE(board.WaitUntil([&] { return board.finals.count(1) == 1; }));
 }
+
+// A host that sleeps while idle is woken when work may have left something to show: a worker finishing a
+// job (not each of its items), a job queued for the main thread, and progress reported from any thread.
+TEST(JobManager, FinishedJobsAndMainThreadWorkWakeTheMainThread)
+{
+    static std::atomic<int> wakes{0};
+    wakes = 0;
+    Tvr::JobManager::SetMainThreadWake([] { ++wakes; });
+    Board board;
+    Tvr::Handle<Tvr::JobManager> manager = MakeManager();
+    Tvr::Handle<TestJob> job = MakeJob(board, 1, 3);
+    job->gated = true;
+    board.gateOpen = false;
+    manager->AddJob(AsJob(job));
+    ASSERT_TRUE(board.WaitUntil([&] { return board.started == 1; }));
+    EXPECT_EQ(wakes, 0) << "a job under way wakes no one";
+    board.OpenGate();
+    EXPECT_TRUE(Eventually([] { return wakes == 1; })) << "the finished job woke the main thread";
+    manager->RunOnMainThread(AsJob(MakeJob(board, 2, 1)));
+    EXPECT_EQ(wakes, 2);
+    std::thread reporter([] { Tvr::JobManager::WakeMainThread(); });
+    reporter.join();
+    EXPECT_EQ(wakes, 3);
+    Tvr::JobManager::SetMainThreadWake(nullptr);
+    Tvr::JobManager::WakeMainThread();
+    EXPECT_EQ(wakes, 3);
+}

@@ -108,12 +108,12 @@ TEST_F(TextDatabaseTest, GoldenFileRoundTripsByteExactlyAndIndexesItsLines)
     const auto& keys = mDatabase->GetKeyList();
     EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const char* k) { return std::strcmp(k, "dup") == 0; }), 2);
 
-    // The path line is in the map and the entry list, not in the key list.
+    // The path line is in the map, the entry list and the key list too (a text may look like two paths).
     ASSERT_EQ(mDatabase->GetPathLineList().size(), 1u);
     const int pathLine = mDatabase->GetPathLineList()[0];
     EXPECT_EQ(mDatabase->GetLines()[pathLine].mKind, LineKind::PathRemapping);
     EXPECT_STREQ(mDatabase->GetText("images/door.png"), "images/door_fr.png");
-    EXPECT_EQ(mDatabase->GetKeyIndex("images/door.png"), -1);
+    EXPECT_GE(mDatabase->GetKeyIndex("images/door.png"), 0);
     EXPECT_STREQ(mDatabase->GetEntryKeyList()[pathLine], "images/door.png");
 
     // "=orphan" stays a line without being an entry.
@@ -368,8 +368,13 @@ TEST_F(TextDatabaseTest, UniqueCharactersCollectTextsAndHashTheirLowBytes)
     }
     EXPECT_EQ(mDatabase->ComputeUniqueCharactersHash(), hash);
 
-    // Path entries add nothing.
-    EXPECT_FALSE(mDatabase->SetText("a.png", "z.png"));
+    // Entries that look like two paths count too: "Menu.Play=JUMP 0." is a text a box can show.
+    EXPECT_TRUE(mDatabase->SetText("Menu.Play", "JUMP 0."));
+    EXPECT_EQ(mDatabase->GetLines().back().mKind, LineKind::PathRemapping);
+    EXPECT_EQ(mDatabase->GetUniqueCharacters(),
+              (std::vector<int32_t>{' ', '.', '0', 'J', 'M', 'P', 'U', 'a', 'b', 0xE9}));
+    mDatabase->Reset();
+    EXPECT_TRUE(mDatabase->SetText("k", "ba\xC3\xA9"));
 
     Tvr::Handle<TextDatabase> base = NewDatabase();
     base->AddUniqueCharacters("\xE2\x82\xAC"); // the euro sign
@@ -379,9 +384,12 @@ TEST_F(TextDatabaseTest, UniqueCharactersCollectTextsAndHashTheirLowBytes)
     EXPECT_TRUE(mDatabase->AddUniqueCharacters("c"));
     EXPECT_FALSE(mDatabase->AddUniqueCharacters("abc"));
 
-    // Loading starts from the fallback's own set; key and text characters of entries count.
+    // Loading starts from the fallback's own set; key and text characters of every entry count, those that
+    // look like two paths too; the keys of all are listed.
     Load("xy=z\nq.png=r.png\n");
-    EXPECT_EQ(mDatabase->GetUniqueCharacters(), (std::vector<int32_t>{'x', 'y', 'z', 0x20AC}));
+    EXPECT_EQ(mDatabase->GetUniqueCharacters(),
+              (std::vector<int32_t>{'.', 'g', 'n', 'p', 'q', 'r', 'x', 'y', 'z', 0x20AC}));
+    EXPECT_EQ(mDatabase->GetKeyList().size(), 2u);
     EXPECT_GE(mDatabase->GetChangeFrame(), 0);
     mDatabase->Reset();
     EXPECT_EQ(mDatabase->GetChangeFrame(), -1);

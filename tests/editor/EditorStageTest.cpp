@@ -14,6 +14,7 @@
 #include "engine/components/HitRegionComponent.h"
 #include "engine/components/RenderBoundsComponent.h"
 #include "engine/components/RenderImageComponent.h"
+#include "engine/core/JobManager.h"
 #include "engine/core/TimeManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/CameraManager.h"
@@ -31,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -763,6 +765,10 @@ TEST_F(EditorStageTest, ProgressReachesTheInterfaceOncePerFrameWithTheLatestText
         { sProgressLog.push_back(std::string(text) + " " + std::to_string(static_cast<int>(fraction * 100))); },
         [] { sProgressLog.push_back("end"); });
 
+    // Reported from a job's thread, progress and its end wake a host asleep while idle (each report once).
+    static std::atomic<int> wakes{0};
+    wakes = 0;
+    JobManager::SetMainThreadWake([] { ++wakes; });
     mEditor->BeginProgress("Export Package");
     std::thread worker(
         [editor = mEditor.Get()]
@@ -771,12 +777,15 @@ TEST_F(EditorStageTest, ProgressReachesTheInterfaceOncePerFrameWithTheLatestText
             editor->SetProgress("Writing", 0.5f);
         });
     worker.join();
+    EXPECT_EQ(wakes, 2);
     RunEditorFrame();
     RunEditorFrame();
     EXPECT_EQ((std::vector<std::string>{"begin Export Package", "Writing 50"}), sProgressLog);
 
     // Ended and begun again before the next frame: no end for the first job.
     EXPECT_FALSE(mEditor->EndProgress());
+    EXPECT_EQ(wakes, 3);
+    JobManager::SetMainThreadWake(nullptr);
     mEditor->BeginProgress("Compressing Flipbook");
     RunEditorFrame();
     EXPECT_EQ("begin Compressing Flipbook", sProgressLog.back());

@@ -9,8 +9,8 @@ import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import zlib from "node:zlib";
 import { EditorHarness, freePort, textOf } from "./McpEditorHarness.mjs";
+import { decodePng } from "./McpPng.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
 const gameFolder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "game");
@@ -172,39 +172,8 @@ async function shore() {
     });
 }
 
-// An 8-bit RGBA PNG, not interlaced (what the player writes and the sample's pictures are).
-function readPng(file) {
-    const data = fs.readFileSync(file);
-    const width = data.readUInt32BE(16);
-    const height = data.readUInt32BE(20);
-    assert.deepEqual([data[24], data[25], data[28]], [8, 6, 0], `${file} is not 8-bit RGBA without interlacing`);
-    const parts = [];
-    for (let at = 8; at < data.length; ) {
-        const length = data.readUInt32BE(at);
-        if (data.toString("latin1", at + 4, at + 8) === "IDAT") {
-            parts.push(data.subarray(at + 8, at + 8 + length));
-        }
-        at += 12 + length;
-    }
-    const raw = zlib.inflateSync(Buffer.concat(parts));
-    const stride = width * 4;
-    const pixels = Buffer.alloc(stride * height);
-    for (let y = 0; y < height; ++y) {
-        const filter = raw[y * (stride + 1)];
-        for (let x = 0; x < stride; ++x) {
-            const byte = raw[y * (stride + 1) + 1 + x];
-            const left = x >= 4 ? pixels[y * stride + x - 4] : 0;
-            const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-            const corner = x >= 4 && y > 0 ? pixels[(y - 1) * stride + x - 4] : 0;
-            const guess = left + up - corner;
-            const near = [left, up, corner].map((value) => Math.abs(guess - value));
-            const paeth = near[0] <= near[1] && near[0] <= near[2] ? left : near[1] <= near[2] ? up : corner;
-            const add = [0, left, up, (left + up) >> 1, paeth][filter];
-            pixels[y * stride + x] = (byte + add) & 0xff;
-        }
-    }
-    return { width, height, at: (x, y) => [...pixels.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)] };
-}
+// The pixels of a PNG file the exported program wrote.
+const readPng = (file) => decodePng(fs.readFileSync(file), file);
 
 const near = (a, b, tolerance) => a.every((value, i) => Math.abs(value - b[i]) <= tolerance);
 

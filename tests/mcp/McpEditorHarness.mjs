@@ -80,6 +80,27 @@ export async function serverAnswers(url, seconds) {
     return false;
 }
 
+// A virtual X display (Xvfb) for a windowed editor, set as DISPLAY; the process to end with the test.
+// Xvfb takes the first display number no other server holds and writes it once it listens: choosing a
+// number by its lock file races with the window tests starting beside this one.
+export async function startVirtualDisplay(size = "1280x900") {
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${size}x24`, "-nolisten", "tcp"], {
+        stdio: ["ignore", "ignore", "ignore", "pipe"],
+    });
+    let written = "";
+    xvfb.stdio[3].on("data", (chunk) => (written += chunk.toString()));
+    const deadline = Date.now() + 30_000;
+    while (!written.endsWith("\n")) {
+        if (Date.now() > deadline) {
+            xvfb.kill();
+            throw new Error("the virtual display did not come up");
+        }
+        await sleep(50);
+    }
+    process.env.DISPLAY = `:${written.trim()}`;
+    return xvfb;
+}
+
 export class EditorHarness {
     constructor(name, [editorPath, switchPath, sampleFolder, workFolder]) {
         this.name = name;
@@ -90,6 +111,8 @@ export class EditorHarness {
         this.projectFolder = path.join(workFolder, "sample-game");
         this.editor = null;
         this.log = "";
+        // False: the editor opens its window (on the DISPLAY set, e.g. by startVirtualDisplay).
+        this.headless = true;
     }
 
     fail(message) {
@@ -112,8 +135,11 @@ export class EditorHarness {
 
     // Starts the editor headless with these arguments and waits until the server at the port answers.
     async launch(port, editorArguments) {
-        this.editor = spawn(this.editorPath, ["--headless", ...editorArguments], {
-            env: { ...process.env, XDG_CONFIG_HOME: path.join(this.workFolder, "config"), SDL_AUDIODRIVER: "dummy" },
+        // The X11 and GLX libraries of a windowed editor keep allocations until exit that the sanitizer cannot
+        // attribute.
+        const windowed = this.headless ? {} : { ASAN_OPTIONS: `${process.env.ASAN_OPTIONS ? process.env.ASAN_OPTIONS + ":" : ""}detect_leaks=0` };
+        this.editor = spawn(this.editorPath, [...(this.headless ? ["--headless"] : []), ...editorArguments], {
+            env: { ...process.env, XDG_CONFIG_HOME: path.join(this.workFolder, "config"), SDL_AUDIODRIVER: "dummy", ...windowed },
             stdio: ["ignore", "ignore", "pipe"],
         });
         this.editor.stderr.on("data", (chunk) => (this.log += chunk.toString()));

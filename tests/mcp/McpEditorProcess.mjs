@@ -4,8 +4,10 @@ import { EditorHarness } from "./McpEditorHarness.mjs";
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export async function startEditor({ name, editorPath, switchPath, sampleFolder, workFolder }) {
+// windowed: the editor opens its window on the DISPLAY set (startVirtualDisplay) instead of running headless.
+export async function startEditor({ name, editorPath, switchPath, sampleFolder, workFolder, windowed = false }) {
     const harness = new EditorHarness(name, [editorPath, switchPath, sampleFolder, workFolder]);
+    harness.headless = !windowed;
     await harness.start();
     const client = await harness.connect();
     return {

@@ -1,6 +1,7 @@
 // What an outside process can send the server: bodies nested to any depth, numbers past a double, chunked
 // bodies of any size, heads past their bounds, connections that stall, idle or trickle past their deadline,
 // protocol headers and batches by version, and more sessions than are kept.
+#include "mcp/McpServerInternal.h"
 #include "tests/mcp/McpTestServer.h"
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -118,6 +120,14 @@ McpJson BodyOf(const std::string& answer)
     return McpJson::parse(start == std::string::npos ? std::string() : answer.substr(start + 4), nullptr, false);
 }
 
+// A ping on the streamable endpoint, kept alive, as raw bytes.
+std::string RawPing(const std::string& session)
+{
+    const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    return "POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nMcp-Session-Id: " + session +
+           "\r\nContent-Length: " + std::to_string(ping.size()) + "\r\n\r\n" + ping;
+}
+
 std::string Nested(size_t depth)
 {
     return std::string(depth, '[') + std::string(depth, ']');
@@ -210,9 +220,66 @@ TEST(McpServerHardening, StalledAndIdleConnectionsHoldNoOneElseUp)
         open += connection->StillOpen() ? 1 : 0;
     }
     EXPECT_EQ(open, int(held.size()));
-    // A stalled request is dropped in the end, without an answer to a request never finished.
+    // A stalled request is dropped in the end, without an answer to a request never finished; so is a
+    // connection that never sent anything, and one kept alive after its answer that sends nothing more.
+    RawConnection keptAlive(fixture.port());
+    ASSERT_TRUE(keptAlive.Send(RawPing(client.session)));
     EXPECT_EQ(held.front()->ReadAll(15).find("200 OK"), std::string::npos);
     EXPECT_FALSE(held.front()->StillOpen());
+    held.back()->ReadAll(15);
+    EXPECT_TRUE(held.back()->Ended());
+    EXPECT_NE(keptAlive.ReadAll(15).find("200 OK"), std::string::npos);
+    EXPECT_TRUE(keptAlive.Ended());
+}
+
+// At the connection bound a newcomer is served by closing a connection that waits on its client: one that
+// never had an answer before one kept alive after its answer, the longest waiting first.
+TEST(McpServerHardening, ConnectionsPastTheBoundCloseTheLongestWaiting)
+{
+    ServerFixture fixture;
+    TestClient client(fixture.port());
+    client.Handshake();
+    RawConnection keptAlive(fixture.port());
+    ASSERT_TRUE(keptAlive.Send(RawPing(client.session)));
+    ASSERT_NE(keptAlive.ReadAll(1).find("200 OK"), std::string::npos);
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (size_t i = 0; i + 1 < McpHttpServer::kMaxConnections; ++i)
+    {
+        idle.push_back(std::make_unique<RawConnection>(fixture.port()));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    // Each newcomer, kept alive after its answer, closes one connection only: the oldest that never had an
+    // answer.
+    const auto begin = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<RawConnection>> newcomers;
+    for (int i = 0; i < 4; ++i)
+    {
+        newcomers.push_back(std::make_unique<RawConnection>(fixture.port()));
+        ASSERT_TRUE(newcomers.back()->Send(RawPing(client.session)));
+        std::string answer;
+        while (answer.find("\"result\"") == std::string::npos && !newcomers.back()->Ended() &&
+               std::chrono::steady_clock::now() - begin < std::chrono::seconds(4))
+        {
+            answer += newcomers.back()->ReadAvailable();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_NE(answer.find("200 OK"), std::string::npos) << i;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
+    // The connections' threads stamp their start as they run, so the first few opened may stamp in any
+    // order: the four closed are among the first opened, never among the last.
+    std::vector<size_t> closed;
+    for (size_t i = 0; i < idle.size(); ++i)
+    {
+        if (!idle[i]->StillOpen())
+        {
+            closed.push_back(i);
+        }
+    }
+    ASSERT_EQ(closed.size(), 4u);
+    EXPECT_LT(closed.back(), 32u);
+    EXPECT_TRUE(idle.back()->StillOpen());
+    EXPECT_TRUE(keptAlive.StillOpen());
 }
 
 TEST(McpServerHardening, ProtocolVersionHeaderAndBatchesFollowTheNegotiatedVersion)
@@ -341,56 +408,115 @@ TEST(McpServerHardening, ARequestTricklingPastItsDeadlineIsEnded)
     EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
 }
 
-// Sessions opened and never closed stay within the bound: those that never asked for anything go first,
-// then those idle longest; a session in use outlives any number of abandoned ones.
-TEST(McpServerHardening, SessionsPastTheBoundCloseTheIdlestAbandonedFirst)
+// At the bound the session left alone longest makes room, but only once it has been left alone for the
+// grace: until then a newcomer is refused with a clear error, and a session that keeps calling is never
+// closed for any number of newcomers.
+TEST(McpServerHardening, SessionsPastTheBoundCloseTheIdlestAndNeverOneInUse)
 {
     ServerFixture fixture;
-    TestClient inUse(fixture.port());
-    inUse.Handshake();
-    ASSERT_EQ(inUse.Request("tools/list").status, 200);
-    std::vector<std::string> abandoned;
-    for (size_t i = 0; i < McpProtocolServer::kMaxSessions + 40; ++i)
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (size_t i = 0; i < McpProtocolServer::kMaxSessions; ++i)
     {
-        TestClient client(fixture.port());
-        client.Handshake();
-        abandoned.push_back(client.session);
+        clients.push_back(std::make_unique<TestClient>(fixture.port()));
+        clients.back()->Handshake();
+        ASSERT_EQ(clients.back()->Request("tools/list").status, 200);
     }
-    EXPECT_EQ(fixture.server->sessionCount(), McpProtocolServer::kMaxSessions);
-    EXPECT_EQ(inUse.Request("ping").status, 200);
-    TestClient probe(fixture.port());
-    const auto alive = [&](const std::string& id)
+    // Every session used within the grace (on a machine so slow that the round of calls outlasts it, the
+    // round is made again): a newcomer is refused, saying why.
+    auto beforeFirstUse = std::chrono::steady_clock::now();
+    Reply refused;
+    for (int round = 0; round < 5 && refused.status != 503; ++round)
     {
-        probe.session = id;
-        return probe.Request("ping").status == 200;
-    };
-    // The oldest 41 made room (for 40 more and the one in use).
-    EXPECT_FALSE(alive(abandoned[0]));
-    EXPECT_FALSE(alive(abandoned[40]));
-    EXPECT_TRUE(alive(abandoned[41]));
-    EXPECT_TRUE(alive(abandoned.back()));
-    const Reply gone = [&]
-    {
-        probe.session = abandoned[0];
-        return probe.Request("ping");
-    }();
-    EXPECT_EQ(gone.status, 404);
-    EXPECT_EQ(gone.json["error"]["code"], -32001) << gone.body;
-    EXPECT_EQ(gone.json["id"], 1);
+        beforeFirstUse = std::chrono::steady_clock::now();
+        for (const auto& client : clients)
+        {
+            ASSERT_EQ(client->Request("ping").status, 200);
+        }
+        TestClient newcomer(fixture.port());
+        refused = newcomer.Request("initialize", {{"protocolVersion", "2025-06-18"}});
+        if (std::chrono::steady_clock::now() - beforeFirstUse >= McpProtocolServer::kSessionGrace)
+        {
+            refused = Reply();
+        }
+    }
+    ASSERT_EQ(refused.status, 503) << refused.body;
+    EXPECT_EQ(refused.json["error"]["code"], -32000);
+    EXPECT_EQ(refused.json["id"], 1);
+    EXPECT_NE(refused.json["error"]["message"].get<std::string>().find("64 sessions are open"), std::string::npos);
+    EXPECT_EQ(refused.headers.count("Mcp-Session-Id"), 0u);
 
-    // Once every session is in use, the one idle longest goes.
-    for (size_t i = 41; i < abandoned.size(); ++i)
+    // Client 5 keeps calling while newcomers knock; the first served is once the others were left alone for
+    // the grace, and it takes the place of the one left alone longest.
+    TestClient& working = *clients[5];
+    std::vector<std::string> admitted;
+    const auto deadline = beforeFirstUse + std::chrono::seconds(30);
+    while (admitted.empty() && std::chrono::steady_clock::now() < deadline)
     {
-        probe.session = abandoned[i];
-        ASSERT_EQ(probe.Request("tools/list").status, 200);
+        ASSERT_EQ(working.Request("ping").status, 200);
+        TestClient knocking(fixture.port());
+        const Reply reply = knocking.Request("initialize", {{"protocolVersion", "2025-06-18"}});
+        if (reply.status == 200)
+        {
+            admitted.push_back(reply.headers.find("Mcp-Session-Id")->second);
+        }
+        else
+        {
+            ASSERT_EQ(reply.status, 503) << reply.body;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_EQ(inUse.Request("tools/list").status, 200);
-    TestClient newest(fixture.port());
-    newest.Handshake();
-    EXPECT_FALSE(alive(abandoned[41]));
-    EXPECT_TRUE(alive(abandoned[42]));
-    EXPECT_EQ(inUse.Request("ping").status, 200);
+    ASSERT_EQ(admitted.size(), 1u);
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeFirstUse, McpProtocolServer::kSessionGrace);
+    for (int i = 0; i < 8; ++i)
+    {
+        TestClient more(fixture.port());
+        more.Handshake();
+        ASSERT_EQ(more.Request("tools/list").status, 200) << i;
+    }
     EXPECT_EQ(fixture.server->sessionCount(), McpProtocolServer::kMaxSessions);
+    // The nine closed are the oldest nine but the working one; the rest are kept.
+    for (size_t i = 0; i < clients.size(); ++i)
+    {
+        const bool closed = i < 10 && i != 5;
+        EXPECT_EQ(clients[i]->Request("ping").status, closed ? 404 : 200) << i;
+    }
+}
+
+// A flood of bare initialize (no call after it) beside a client calling every 200 ms: the client is served
+// throughout, and every initialize is answered, with a session or with the refusal.
+TEST(McpServerHardening, AFloodOfInitializeClosesNoWorkingClient)
+{
+    ServerFixture fixture;
+    TestClient working(fixture.port());
+    working.Handshake();
+    std::atomic<bool> stop{false};
+    std::atomic<int> accepted{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> other{0};
+    std::thread flood(
+        [&]
+        {
+            TestClient flooding(fixture.port());
+            while (!stop && accepted + refused + other < 20000)
+            {
+                const int status = flooding.Request("initialize", {{"protocolVersion", "2025-06-18"}}).status;
+                (status == 200 ? accepted : status == 503 ? refused : other)++;
+            }
+        });
+    const auto begin = std::chrono::steady_clock::now();
+    int calls = 0;
+    while (std::chrono::steady_clock::now() - begin < McpProtocolServer::kSessionGrace * 2)
+    {
+        EXPECT_EQ(working.Request("tools/list").status, 200) << "call " << calls;
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    stop = true;
+    flood.join();
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_GE(accepted, int(McpProtocolServer::kMaxSessions) - 1);
+    EXPECT_EQ(working.Request("ping").status, 200);
 }
 
 // With a short idle limit: a streamable session and an event stream left alone are closed (the stream's

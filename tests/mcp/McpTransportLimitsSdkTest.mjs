@@ -1,7 +1,7 @@
 // What one client (or a crowd of connections) can do to the running editor's server without keeping the
 // others out, through raw sockets and the official SDK client: idle event streams and idle sockets, a crowd
-// trickling requests in, sessions opened and never closed; and the HTTP edges (a header line too long, an
-// unknown session, DELETE without a session, an empty Host, a large multipart body, an id past 64 bits),
+// trickling requests in (a flood of sessions is McpSessionBoundSdkTest's); and the HTTP edges (a header line
+// too long, an unknown session, DELETE without a session, an empty Host, a large multipart body, an id past 64 bits),
 // each answered with a JSON-RPC error; and a link in the project to a file outside it, neither listed nor
 // read.
 //
@@ -140,10 +140,16 @@ async function newClientServed() {
 async function idleStreams() {
     const request = `GET /sse HTTP/1.1\r\nHost: 127.0.0.1:${port()}\r\n\r\n`;
     const streams = Array.from({ length: 300 }, () => connection(request));
-    // Each stream was answered, or closed to make room for a later one.
-    assert.ok(await until(() => streams.every((s) => s.closed || s.answer.includes("event: endpoint")), 120), "every stream answered");
-    assert.ok(!streams.some((s) => s.answer.includes("HTTP/1.1 503")), "no stream refused");
-    const open = streams.filter((s) => !s.closed).length;
+    // Each stream was answered, or refused past the bound (streams only just opened are not closed for
+    // newer ones), saying why.
+    assert.ok(await until(() => streams.every((s) => s.closed || s.answer.includes("event: endpoint") || s.answer.includes("HTTP/1.1 503")), 120), "every stream answered");
+    const refused = streams.filter((s) => s.answer.includes("HTTP/1.1 503"));
+    assert.ok(refused.every((s) => s.answer.includes("sessions are open and each was used within")), refused[0]?.answer);
+    const open = streams.filter((s) => !s.closed && s.answer.includes("event: endpoint")).length;
+    // Once left alone for the server's grace (3 s), the streams make room for a new client (before the
+    // client in use, which called since they opened).
+    assert.equal((await call()).isError, false);
+    await sleep(3200);
     const took = await newClientServed();
     console.log(`${name}: 300 event streams: ${open} kept open; a new client served in ${took.toFixed(0)} ms`);
     assert.ok(open <= 64, `${open} streams open`);
@@ -221,42 +227,6 @@ async function drippingConnections() {
 
 // Sessions opened and never closed: up to the count (or as many as about a minute allows on a busy
 // machine, thousands at the least), each initialize pipelined on a connection of a thousand.
-async function manySessions(count) {
-    const body = JSON.stringify({ jsonrpc: "2.0", id: 1, method: "initialize", params: { protocolVersion: "2025-06-18", capabilities: {}, clientInfo: { name, version: "1" } } });
-    const one = `POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:${port()}\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`;
-    const last = one.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n");
-    const ids = [];
-    const begin = performance.now();
-    while (ids.length < count && performance.now() - begin < 60_000) {
-        const batches = await Promise.all(
-            Array.from({ length: 4 }, async () => {
-                const answer = (await exchange(one.repeat(999) + last, 120)).answer;
-                return [...answer.matchAll(/^Mcp-Session-Id: (\S+)\r$/gim)].map((match) => match[1]);
-            }),
-        );
-        batches.forEach((batch) => {
-            assert.equal(batch.length, 1000, "every initialize answered");
-            ids.push(...batch);
-        });
-    }
-    const took = (performance.now() - begin) / 1000;
-    console.log(`${name}: ${ids.length} sessions opened in ${took.toFixed(1)} s`);
-    assert.ok(ids.length >= Math.min(count, 4000), `${ids.length} sessions opened`);
-    const alive = async (id) => (await post("/mcp", JSON.stringify({ jsonrpc: "2.0", id: 2, method: "ping" }), { "Mcp-Session-Id": id })).status === 200;
-    // Only the newest few dozen are kept; the oldest were closed to make room (the last connection's
-    // hundredth session from its end had 99 newer ones of its own).
-    const newest = (await exchange(last, 20)).answer.match(/^Mcp-Session-Id: (\S+)\r$/im)[1];
-    assert.equal(await alive(newest), true);
-    for (const index of [0, Math.floor(ids.length / 2), ids.length - 100]) {
-        assert.equal(await alive(ids[index]), false, `session ${index} of ${ids.length} is kept`);
-    }
-    const gone = await post("/mcp", JSON.stringify({ jsonrpc: "2.0", id: 3, method: "ping" }), { "Mcp-Session-Id": ids[0] });
-    assert.equal(gone.status, 404);
-    assert.equal(JSON.parse(gone.text).error.code, -32001, gone.text);
-    // The client in use kept its session through all of it.
-    assert.equal((await call()).isError, false);
-}
-
 async function httpEdges() {
     const host = `Host: 127.0.0.1:${port()}\r\n`;
     const ping = '{"jsonrpc":"2.0","id":1,"method":"ping"}';
@@ -348,6 +318,5 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     await idleSockets();
     await idleStreams();
     await drippingConnections();
-    await manySessions(Number(process.env.TVR_MCP_SESSIONS ?? 20000));
     assert.equal((await call()).isError, false);
 });
