@@ -306,6 +306,10 @@ void Editor::OnMouseDown(float x, float y, int button)
         {
             return;
         }
+        // Every press starts a gesture of its own: nothing of the last one (a handle it held, its objects'
+        // drag records) may steer this one's moves.
+        selection->StopDraggingSelection();
+        selection->ClearSelectedControl();
         // The selection is kept (and dragged) only when the press lands on a selected object: a press on an
         // object lying over a selected one, such as a character on a selected backdrop, takes that object.
         const Handle<GameObject> pressed = PressedObject(*selection, point);
@@ -452,7 +456,6 @@ void Editor::OnMouseUp(float x, float y, bool doubleClick, int button)
         mSelectionDragArmed = false;
         if (selection->IsDragging())
         {
-            selection->StopDraggingSelection();
             if (point.DistanceSquared(mPressPosition) > 0.0f && selection->GetSelectedCount() > 0)
             {
                 const char* title = "Drag";
@@ -467,6 +470,8 @@ void Editor::OnMouseUp(float x, float y, bool doubleClick, int button)
         {
             TakeHold(*selection, point, false);
         }
+        // The gesture ends here, however it went: the handle it held and its drag state are let go.
+        selection->StopDraggingSelection();
         selection->ClearSelectedControl();
         break;
     }
