@@ -64,6 +64,11 @@ void InputSystem_Base::ApplyQueuedInput()
                      {
                          mCurrent.platformKeys[input.code] = input.held;
                      }
+                     else if (input.kind == QueuedInput::Kind::Wheel)
+                     {
+                         mCurrent.wheel += input.code;
+                         return;
+                     }
                      if (input.kind != QueuedInput::Kind::Key)
                      {
                          mCurrent.pointerX = input.x;
@@ -226,8 +231,9 @@ void InputSystem_Base::QueuePointer(float x, float y)
     input.kind = QueuedInput::Kind::Pointer;
     input.x = x;
     input.y = y;
-    // A move after a press or release waits for the next frame: the press is taken where it was made.
-    mQueue.Push(input, {InputQueue::kNoChannel, false, kPointerKind, kButtonKind});
+    // A move after a press, a release or a wheel turn waits for the next frame: each is taken where it was
+    // made.
+    mQueue.Push(input, {InputQueue::kNoChannel, false, kPointerKind, kButtonKind | kWheelKind});
 }
 
 void InputSystem_Base::QueueMouseButton(int button, bool held, float x, float y, int clicks)
@@ -253,6 +259,18 @@ void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
     input.code = platformKey;
     input.held = held ? 1 : 0;
     mQueue.Push(input, {kKeyChannel + platformKey, held, kKeyKind});
+}
+
+void InputSystem_Base::QueueWheel(int notches)
+{
+    if (notches == 0)
+    {
+        return;
+    }
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::Wheel;
+    input.code = notches;
+    mQueue.Push(input, {InputQueue::kNoChannel, false, kWheelKind, mPressesFollowPointer ? kPointerKind : 0u});
 }
 
 void InputSystem_Base::AppendTypedText(const char* text)

@@ -1,6 +1,6 @@
 #pragma once
-// Between the platform's input and the engine: the platform side records raw input (pointer, buttons and
-// keys queued in arrival order; wheel and typed text straight into the current input frame); once per frame
+// Between the platform's input and the engine: the platform side records raw input (pointer, buttons, wheel
+// notches and keys queued in arrival order; typed text straight into the current input frame); once per frame
 // Update applies the queue, compares the frame with the previous one and makes the engine's input calls.
 // A virtual cursor driven by the left stick lets a controller click and drag like a mouse.
 // Main thread only. Per frame: BeginFrame, the platform records, Update.
@@ -109,6 +109,10 @@ public:
     void QueueMouseButton(int button, bool held, float x, float y, int clicks);
     // Codes outside 0 to 255 are ignored.
     void QueuePlatformKey(int platformKey, bool held);
+    // Whole notches of the wheel (positive away from the user). Like a press, a turn that comes after a
+    // pointer move waits for the next frame when presses follow the pointer: it belongs to the place the
+    // pointer turned it at, which the host then has seen.
+    void QueueWheel(int notches);
     void AppendTypedText(const char* text);
     size_t GetQueuedInputCount() const { return mQueue.Size(); }
     const std::string& GetTypedText() const { return mTypedText; }
@@ -146,11 +150,12 @@ private:
             Pointer,
             MouseButton,
             Key,
+            Wheel,
         };
         Kind kind = Kind::Pointer;
         uint8_t held = 0;
         uint8_t clicks = 0;
-        int code = 0; // the button or the platform key
+        int code = 0; // the button, the platform key or the wheel's notches
         float x = 0.0f;
         float y = 0.0f;
     };
@@ -168,6 +173,7 @@ private:
     static constexpr uint32_t kPointerKind = 1;
     static constexpr uint32_t kButtonKind = 2;
     static constexpr uint32_t kKeyKind = 4;
+    static constexpr uint32_t kWheelKind = 8;
     InputQueue mQueue;
     bool mPressesFollowPointer = false;
     // The buttons the queue pressed in this frame (bit per button).

@@ -758,7 +758,6 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
     {
         return true;
     }
-    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
     // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them. Alt
     // itself does reach it (the stage's edge snapping and zoom-out gestures hold it).
     const bool systemKey = event.virtualKey != 0x12 && event.altHeld && !event.controlHeld;
@@ -806,8 +805,9 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
         }
         return true;
     case HostEventType::MouseWheel:
-        // Whole notches only: a high-resolution wheel's partial steps add nothing.
-        frame.wheel += static_cast<int32_t>(event.wheelY);
+        // Whole notches only: a high-resolution wheel's partial steps add nothing. Queued behind the pointer's
+        // moves, so that the stage under the pointer where it turned takes it.
+        gInputSystem->QueueWheel(static_cast<int32_t>(event.wheelY));
         return true;
     default:
         return false;
