@@ -46,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -1434,12 +1435,41 @@ void EditorClient_Windows::SealPreferencesArchive(const Tvr::Archive& chunks, Tv
     }
 }
 
+namespace
+{
+// Every chunk a preferences file from before checksums may hold: the window's place, the panes' open flags
+// and the shell's values.
+using Tvr::MakeTypeID;
+constexpr std::array<int32_t, 28> kUnsealedPreferenceTags = {
+    MakeTypeID("SEWW"), MakeTypeID("SEWH"), MakeTypeID("SEWX"), MakeTypeID("SEWY"), MakeTypeID("STAG"),
+    MakeTypeID("INSP"), MakeTypeID("PROJ"), MakeTypeID("SNAP"), MakeTypeID("TOOL"), MakeTypeID("OBJS"),
+    MakeTypeID("LAYR"), MakeTypeID("VARS"), MakeTypeID("PSET"), MakeTypeID("TXDB"), MakeTypeID("LIST"),
+    MakeTypeID("DBUG"), MakeTypeID("CHAN"), MakeTypeID("APAL"), MakeTypeID("NETW"), MakeTypeID("COLR"),
+    MakeTypeID("LPRJ"), MakeTypeID("LBRF"), MakeTypeID("ACID"), MakeTypeID("PLFS"), MakeTypeID("SFPS"),
+    MakeTypeID("ACCD"), MakeTypeID("ACCK"), MakeTypeID("ACCU")};
+
+bool IsUnsealedPreferenceTag(int32_t type)
+{
+    return std::find(kUnsealedPreferenceTags.begin(), kUnsealedPreferenceTags.end(), type) !=
+           kUnsealedPreferenceTags.end();
+}
+} // namespace
+
 bool EditorClient_Windows::IsSealedWhole(const Tvr::Archive& archive)
 {
     const int entry = archive.FindEntryIndex(kChunkChecksum, 0);
     uint64_t stored = 0;
     if (entry < 0)
     {
+        // Without its checksum a file is an older editor's only in that one's form: top-level chunks it
+        // wrote, each of them. A changed bit in the checksum's own tag leaves a chunk no editor wrote.
+        for (int i = 0; i < archive.GetEntryCount(); ++i)
+        {
+            if (archive.GetParent(i) >= 0 || !IsUnsealedPreferenceTag(archive.GetType(i)))
+            {
+                return false;
+            }
+        }
         return true;
     }
     return entry == 0 && archive.ReadValue(entry, stored) && stored == PreferencesChecksum(archive, 1);

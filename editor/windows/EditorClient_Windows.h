@@ -292,7 +292,7 @@ public:
     // byte anywhere (a flag's value as much as a chunk's type or the count of chunks) is told from the
     // preferences the editor wrote. Seal writes the checksum and then the top-level chunks into sealed;
     // IsSealedWhole is false for an archive whose checksum does not match or is not first, true for one that
-    // matches or (a file from before checksums) has none.
+    // matches or (a file from before checksums) has none and holds only the chunks such a file held.
     static void SealPreferencesArchive(const Tvr::Archive& chunks, Tvr::Archive& sealed);
     static bool IsSealedWhole(const Tvr::Archive& archive);
     // At start-up: the window where the preferences file left it, inside the nearest display's work area.

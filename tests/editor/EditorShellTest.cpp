@@ -1468,7 +1468,8 @@ TEST_F(DamagedFilesTest, AChangedBitInThePreferencesIsSaidAndThePanesAreTheDefau
     Frame(3);
     EXPECT_TRUE(Fixed(EditorShell::kProject)->open);
     EXPECT_TRUE(Fixed(EditorShell::kObjects)->open);
-    const std::string said = "The editor's preferences file " + prefs + " is damaged and was not used";
+    const std::string said =
+        "The editor's preferences file is damaged and was not used (its bytes are kept in " + prefs + ".damaged)";
     ModalDialog* alert = EditorShell::Get().GetAlert();
     EXPECT_TRUE(alert->open);
     EXPECT_NE(std::string::npos, (alert->message + alert->detail).find(said)) << alert->message;
