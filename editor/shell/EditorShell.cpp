@@ -9,6 +9,7 @@
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
+#include "engine/core/DebugManager.h"
 
 #include <imgui/imgui_internal.h>
 
@@ -528,9 +529,11 @@ void EditorShell::CreatePanesAndMenu()
         const Pane* pane = EditorShell::Get().FindDockablePane(name);
         return pane != nullptr ? std::string(pane->title) : name;
     };
-    // Said where the author looks, the Debug Log; the default layout that replaces it shows for itself.
+    // Said where the author looks: an alert, the Debug Log once it keeps its lines, and the editor's own log.
     host.tellDamagedLayout = [](const char* message)
     {
+        TellInAlert(message);
+        Tvr::LogDebugEvent(Tvr::DebugManager::kCurrentInstance, DebugTag::Error, "%s", message);
         if (gClient != nullptr)
         {
             gClient->Log_Warning("%s", message);
@@ -651,6 +654,13 @@ void EditorShell::BeginDockSpace(const uint16_t*)
     // Without a saved arrangement (none, or one that was refused) the default layout is built.
     if (resetLayoutOnStart || (host.IsEmpty() && layoutState == 0))
     {
+        // A saved arrangement set aside because the preferences it was saved with are gone is said, as a
+        // damaged one is: the panes it shows would not match the panes the defaults open.
+        if (resetLayoutOnStart && !host.IsEmpty() && host.tellDamagedLayout)
+        {
+            host.tellDamagedLayout("The saved dock layout (layout.ini) was replaced by the default layout: the "
+                                   "preferences file saved with it (tavrel.prefs) is missing or damaged.");
+        }
         layoutState = 1;
         resetLayoutOnStart = false;
     }
