@@ -453,6 +453,12 @@ void Editor::OnMouseUp(float x, float y, bool doubleClick, int button)
         {
             return;
         }
+        // A double click is told right after its second press, which is still held: the gesture that press
+        // began (a handle taken, a drag) goes on until the button's own release.
+        if (doubleClick)
+        {
+            break;
+        }
         mSelectionDragArmed = false;
         if (selection->IsDragging())
         {

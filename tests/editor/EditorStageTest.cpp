@@ -292,6 +292,26 @@ TEST_F(EditorStageTest, BodyDragsMoveTheirObjectAfterAHandleDrag)
         EXPECT_TRUE(mSelection->IsSelected(s.object)) << "the release of a drag keeps the selection";
         steps = Steps();
     }
+    // A press that the window system counts as a double click (it came soon after a click nearby) is told as
+    // such right after the press: the handle it took still drags.
+    const float scaleBefore = a->GetScale().x;
+    mSelection->SetSelection(a);
+    RunEditorFrame();
+    const Vector2 grown = a->GetWorldBounds().GetPoints()[2];
+    Press(grown);
+    mInput->MouseUpEvent(Window(grown).x, Window(grown).y, true, 0);
+    RunEditorFrame();
+    for (int i = 1; i <= 8; ++i)
+    {
+        const Vector2 w = Window(grown + Vector2(2.5f * i, 2.5f * i));
+        const Vector2 before = Window(grown + Vector2(2.5f * (i - 1), 2.5f * (i - 1)));
+        mInput->MouseDragEvent(w.x, w.y, w.x - before.x, w.y - before.y, 0);
+        RunEditorFrame();
+    }
+    Release(grown + Vector2(20, 20));
+    EXPECT_GT(a->GetScale().x, scaleBefore + 0.2f) << "the double click's press dragged its handle";
+    EXPECT_EQ("Drag Control", UndoTitle());
+
     // Undone, the last drag takes the object back; the next one still moves it.
     mUndo->Undo();
     const Vector2 back = a->GetPosition();
