@@ -430,8 +430,14 @@ void EditorClient_Windows::Update()
     {
         mPacer.NoteActivity();
     }
-    // A modifier held back for a key of its chord waits no longer than the events that came with it.
-    ReleaseDeferredModifiers();
+    // A modifier held back for a key of its chord waits for that key's release, which may come with a later
+    // batch of events (a chord typed over 100 ms), but not for ever: a release the window system never hands
+    // over (a key let go in another window) leaves no modifier held.
+    constexpr int64_t kLongestModifierDeferral = 500'000'000;
+    if (!mDeferredModifierUps.empty() && mFrameStart - mDeferredSince > kLongestModifierDeferral)
+    {
+        ReleaseDeferredModifiers();
+    }
     if ((mDesktopThemeChanged || mDesktopTheme.PollChanged()) && mThemeChoice == ThemeChoice::Desktop)
     {
         ApplySystemTheme();
@@ -721,6 +727,31 @@ bool InterfaceHasKeyboard()
 bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& event)
 {
     using Tvr::HostPlatform::HostEventType;
+    // A key let go and pressed again at once (two quick chords, Ctrl+Z Ctrl+Z) can reach the window system's
+    // events as a held key's repeat: the X11 events take such a release for the key's own auto-repeat. No
+    // desktop repeats a key this soon after its press, so such a "repeat" is the release and the press it
+    // stands for.
+    if (event.type == HostEventType::KeyDown && event.virtualKey >= 0 &&
+        static_cast<size_t>(event.virtualKey) < mKeyPressedAt.size())
+    {
+        constexpr int64_t kShortestRepeatDelay = 100'000'000;
+        const auto now = static_cast<int64_t>(GetTimeInNanoseconds());
+        int64_t& pressedAt = mKeyPressedAt[static_cast<size_t>(event.virtualKey)];
+        if (event.repeat && now - pressedAt < kShortestRepeatDelay)
+        {
+            Tvr::HostPlatform::HostEvent release = event;
+            release.type = HostEventType::KeyUp;
+            release.repeat = false;
+            HandleInputEvent(release);
+            Tvr::HostPlatform::HostEvent press = event;
+            press.repeat = false;
+            return HandleInputEvent(press);
+        }
+        if (!event.repeat)
+        {
+            pressedAt = now;
+        }
+    }
     switch (event.type)
     {
     case HostEventType::InputMark:
@@ -855,7 +886,7 @@ void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
 {
     // A quick chord can come from the window system with its modifier's release before its key's (Control
     // down, S down, Control up, S up): the shortcuts read the key's release with the modifiers held, so a
-    // modifier goes up once the keys pressed with it are up, or at the end of the events that came together.
+    // modifier goes up once the keys pressed with it are up (or half a second after it was let go).
     if (ImGui_BgFX::IsModifierKey(virtualKey))
     {
         const auto deferred = std::find(mDeferredModifierUps.begin(), mDeferredModifierUps.end(), virtualKey);
@@ -866,6 +897,10 @@ void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
         }
         if (!down && !mKeysDown.empty())
         {
+            if (mDeferredModifierUps.empty())
+            {
+                mDeferredSince = static_cast<int64_t>(GetTimeInNanoseconds());
+            }
             if (deferred == mDeferredModifierUps.end())
             {
                 mDeferredModifierUps.push_back(virtualKey);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,10 @@ private:
     // Keys other than the modifiers down in the interface, and modifiers let go meanwhile (FeedInterfaceKey).
     std::vector<int> mKeysDown;
     std::vector<int> mDeferredModifierUps;
+    // When the first of them was held back (nanoseconds).
+    int64_t mDeferredSince = 0;
+    // When each key (by virtual-key code) was last pressed, in nanoseconds: a repeat that soon is a new press.
+    std::array<int64_t, 512> mKeyPressedAt{};
     // Counts the project folder's changes seen by PollProjectFolderChanges.
     int64_t mFolderChanges = 0;
     bool mDesktopThemeChanged = false;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Stage gestures one after another, by hand: tavrel-editor in a window on a virtual X display (Xvfb), on a copy
-# of the sample game, driven only by real input events (xdotool). A new scene gets three pictures dropped from
-# the Project pane; then
+# of the sample game, driven only by real input events (xdotool). First, on the shore scene:
+#   0. a quick Ctrl+Z (pressed and let go at once) right after a drag undoes it; two Ctrl+Z chords in one burst
+#      (0 to 100 ms apart) undo two drags;
+# then a new scene gets three pictures dropped from the Project pane, and
 #   1. a body drag moves its picture;
 #   2. a corner handle scales a picture, and after it a body drag of the same picture and of another each
 #      moves its picture;
@@ -65,6 +67,24 @@ editor_pid=$!
 window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | head -n 1)
 [ -n "$window" ] || fail "no editor window"
 settle 10
+
+# 0. The sky dragged away and back: two steps. Undone by a quick tap, by two chords at once.
+sky=(600 350) sky_away=(640 330)
+drag "${sky[@]}" "${sky_away[@]}"
+wait_title "Shore.sne*"
+xdotool key --delay 0 ctrl+z
+frames 5
+wait_title "Shore.sne"
+for delay in 0 30 100; do
+    drag "${sky[@]}" "${sky_away[@]}"
+    drag "${sky_away[@]}" "${sky[@]}"
+    wait_title "Shore.sne*"
+    xdotool key --delay "$delay" ctrl+z ctrl+z
+    frames 5
+    [ "$(title)" = "Shore.sne" ] || fail "two Ctrl+Z $delay ms apart did not undo two drags"
+done
+shot 00-chords
+
 click "${menu_file[@]}"
 click "${new_scene[@]}"
 wait_title "Untitled Scene"
