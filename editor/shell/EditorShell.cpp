@@ -966,6 +966,12 @@ void EditorShell::DispatchShortcuts()
     {
         return;
     }
+    // A modal question or alert has the keys: nothing acts on the scene or the project behind it (its own text
+    // fields still take their editing keys).
+    if (ImGui::GetTopMostPopupModal() != nullptr)
+    {
+        return;
+    }
     if (mDeferredShortcut != nullptr && --mDeferredFrames <= 0)
     {
         void (*action)(void*) = mDeferredShortcut;

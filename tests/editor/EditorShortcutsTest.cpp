@@ -248,6 +248,28 @@ TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
     EXPECT_GT(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0) << "the quick click opened no menu";
 }
 
+// While a modal alert is open its keys are its own: Ctrl+A selects nothing behind it, Ctrl+Z undoes nothing;
+// once it is answered they act again.
+TEST_F(EditorShortcutsTest, ShortcutsDoNotActBehindAModalAlert)
+{
+    Tvr::ClearSelection();
+    Move(40.0f);
+    const std::vector<unsigned char> moved = SceneBytes();
+    ShowAlert("Something to read", "OK", nullptr);
+    Frame(3);
+    ASSERT_NE(nullptr, ImGui::GetTopMostPopupModal());
+    Chord({kControl}, 'A');
+    Chord({kControl}, 'Z');
+    EXPECT_EQ(0, Tvr::GetSelectionCount()) << "Ctrl+A selected the scene behind the alert";
+    EXPECT_EQ(moved, SceneBytes()) << "Ctrl+Z undid behind the alert";
+    EditorShell::Get().GetAlert()->open = false;
+    ImGui::ClosePopupToLevel(0, true);
+    Frame(3);
+    ASSERT_EQ(nullptr, ImGui::GetTopMostPopupModal());
+    Chord({kControl}, 'A');
+    EXPECT_GT(Tvr::GetSelectionCount(), 0);
+}
+
 TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)
 {
     EditorShell& shell = EditorShell::Get();
