@@ -319,6 +319,37 @@ TEST_F(EditorStageTest, BodyDragsMoveTheirObjectAfterAHandleDrag)
     EXPECT_NEAR(back.x + 30.0f, a->GetPosition().x, 1e-3f);
 }
 
+// An area that is an outline and nothing else (where the hero may walk) shows nothing on the stage: a press on a
+// picture that lies under it takes the picture, and a drag moves the picture. Where nothing else lies under it,
+// or once it is selected, the press takes the area.
+TEST_F(EditorStageTest, APressGoesThroughABareAreaToTheObjectUnderIt)
+{
+    Handle<GameObject> key = Box("Key", Vector2(0, 0));
+    key->AddComponent<RenderImageComponent>();
+    key->SetLayer(1);
+    Handle<GameObject> area = Box("Walkable", Vector2(0, 0));
+    area->SetBounds(Region{{-100, -20}, {100, -20}, {100, 20}, {-100, 20}});
+    area->SetLayer(5);
+    ASSERT_TRUE(mSelection->FindObjectAtPoint(Vector2(0, 0)).Equal(area)) << "the area lies over the key";
+
+    Press(Vector2(0, 0));
+    DragTo(Vector2(0, 0), Vector2(0, 40));
+    Release(Vector2(0, 40));
+    ASSERT_EQ(1, mSelection->GetSelectedCount());
+    EXPECT_EQ("Key", Name(Selected(0)));
+    EXPECT_NEAR(40.0f, key->GetPosition().y, 1e-3f);
+    EXPECT_NEAR(0.0f, area->GetPosition().y, 1e-3f) << "the area stayed";
+
+    Click(Vector2(80, 0));
+    ASSERT_EQ(1, mSelection->GetSelectedCount());
+    EXPECT_EQ("Walkable", Name(Selected(0))) << "nothing else lies there";
+    Press(Vector2(0, 0));
+    DragTo(Vector2(0, 0), Vector2(30, 0));
+    Release(Vector2(30, 0));
+    EXPECT_NEAR(30.0f, area->GetPosition().x, 1e-3f) << "a selected area is dragged";
+    EXPECT_NEAR(0.0f, key->GetPosition().x, 1e-3f);
+}
+
 /* Region, text-box and zoom tools */
 
 TEST_F(EditorStageTest, RegionClicksTruncateTheFirstPointAndADoubleClickCentresTheRegion)

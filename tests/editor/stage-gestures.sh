@@ -2,7 +2,7 @@
 # Stage gestures one after another, by hand: tavrel-editor in a window on a virtual X display (Xvfb), on a copy
 # of the sample game, driven only by real input events (xdotool). First, on the shore scene:
 #   0. a quick Ctrl+Z (pressed and let go at once) right after a drag undoes it; two Ctrl+Z chords in one burst
-#      (0 to 100 ms apart) undo two drags;
+#      (0 to 100 ms apart) undo two drags; the brass key, under the invisible walk area, is dragged on the sand;
 # then a new scene gets three pictures dropped from the Project pane, and
 #   1. a body drag moves its picture;
 #   2. a corner handle scales a picture, and after it a body drag of the same picture and of another each
@@ -41,13 +41,15 @@ differing() { # a b: how many pixels of the two pictures differ
 }
 # A 64 x 64 picture's place: the square around the point, a little larger than it.
 around() { picture "$1" $(($2 - 40)) $(($3 - 40)) 80 80; }
+# The pictures' places differ in this many pixels at least (a 64 x 64 picture; $pixels for a smaller one).
+pixels=1500
 moved_away() { # name x y: the picture that stood at the point is no longer there (the place shows the stage)
     around "$1-after" "$2" "$3"
-    [ "$(differing "$1-before" "$1-after")" -gt 1500 ] || fail "$1: nothing moved away from ($2, $3)"
+    [ "$(differing "$1-before" "$1-after")" -gt "$pixels" ] || fail "$1: nothing moved away from ($2, $3)"
 }
 arrived() { # name x y: a picture now stands at the point, where the stage was empty before
     around "$1-arrived" "$2" "$3"
-    [ "$(differing empty-place "$1-arrived")" -gt 1500 ] || fail "$1: nothing arrived at ($2, $3)"
+    [ "$(differing empty-place "$1-arrived")" -gt "$pixels" ] || fail "$1: nothing arrived at ($2, $3)"
 }
 body_drag() { # name x0 y0 x1 y1: a picture dragged by its body; it leaves its place and arrives at the new one
     local name=$1
@@ -84,6 +86,14 @@ for delay in 0 30 100; do
     [ "$(title)" = "Shore.sne" ] || fail "two Ctrl+Z $delay ms apart did not undo two drags"
 done
 shot 00-chords
+# The README's tour: the brass key, pressed on the Stage where the (invisible) walk area lies over it, is
+# dragged somewhere else on the sand; one undo puts it back.
+pixels=300 # the key is 45 x 22 pixels on the Stage
+body_drag 00-brass-key 392 710 520 640
+pixels=1500
+wait_title "Shore.sne*"
+shortcut ctrl z
+wait_title "Shore.sne"
 
 click "${menu_file[@]}"
 click "${new_scene[@]}"
