@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stage gestures one after another, by hand: tavrel-editor in a window on a virtual X display (Xvfb), on a copy
 # of the sample game, driven only by real input events (xdotool). First, on the shore scene:
-#   0. a quick Ctrl+Z (pressed and let go at once) right after a drag undoes it; two Ctrl+Z chords in one burst
+#   0. a wheel notch that comes with a jump onto the Inspector leaves the Stage's zoom; a quick Ctrl+Z (pressed and let go at once) right after a drag undoes it; two Ctrl+Z chords in one burst
 #      (0 to 100 ms apart) undo two drags; the brass key, under the invisible walk area, is dragged on the sand;
 # then a new scene gets three pictures dropped from the Project pane, and
 #   1. a body drag moves its picture;
@@ -70,7 +70,29 @@ window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | 
 [ -n "$window" ] || fail "no editor window"
 settle 10
 
-# 0. The sky dragged away and back: two steps. Undone by a quick tap, by two chords at once.
+# 0. A wheel notch that comes with a jump from the Stage onto the Inspector, in one batch, is the Inspector's:
+# the Stage keeps its zoom. Over the Stage a notch zooms it, and the notch back undoes that.
+stage_rect=(210 52 605 714) inspector=(900 200)
+arrive 500 400
+settle
+picture 00-stage "${stage_rect[@]}"
+xdotool mousemove --window "$window" "${inspector[@]}" click 5
+frames 3
+arrive 500 400
+settle
+picture 00-stage-after-jump "${stage_rect[@]}"
+[ "$(differing 00-stage 00-stage-after-jump)" -le 0 ] || fail "the notch that came with the jump zoomed the Stage"
+xdotool click 5
+frames 3
+picture 00-stage-zoomed "${stage_rect[@]}"
+[ "$(differing 00-stage 00-stage-zoomed)" -gt 10000 ] || fail "a notch over the Stage did not zoom it"
+xdotool click 4
+frames 3
+settle
+picture 00-stage-back "${stage_rect[@]}"
+[ "$(differing 00-stage 00-stage-back)" -le 100 ] || fail "the notch back did not undo the zoom"
+
+# The sky dragged away and back: two steps. Undone by a quick tap, by two chords at once.
 sky=(600 350) sky_away=(640 330)
 drag "${sky[@]}" "${sky_away[@]}"
 wait_title "Shore.sne*"
