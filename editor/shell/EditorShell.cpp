@@ -7,6 +7,7 @@
 #include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
 #include "editor/windows/EditorClient_Windows.h"
+#include "editor/windows/FramePacer.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
 #include "engine/core/DebugManager.h"
@@ -263,7 +264,8 @@ void ExportPackageCommand(void* argument)
     }
     if (hook != nullptr)
     {
-        hook(id);
+        // The export may ask whether to save first: asked once the menu is gone from the window.
+        shell.RunAfterMenusClose(hook, id);
     }
 }
 
@@ -960,6 +962,15 @@ void EditorShell::PressKey(int key)
     pressedKeys.push_back(key);
 }
 
+void EditorShell::RunAfterMenusClose(void (*command)(uint64_t), uint64_t argument)
+{
+    mAfterMenus = command;
+    mAfterMenusArgument = argument;
+    // This frame still shows the menu; the next one, shown once the one after it begins, does not.
+    mAfterMenusFrames = 2;
+    FramePacer::RequestAnimationFrame();
+}
+
 void EditorShell::DispatchShortcuts()
 {
     if (ImGui::GetCurrentContext() == nullptr || (hostDialogOpen != nullptr && hostDialogOpen()))
@@ -971,6 +982,19 @@ void EditorShell::DispatchShortcuts()
     if (ImGui::GetTopMostPopupModal() != nullptr)
     {
         return;
+    }
+    if (mAfterMenus != nullptr)
+    {
+        if (--mAfterMenusFrames <= 0)
+        {
+            void (*command)(uint64_t) = mAfterMenus;
+            mAfterMenus = nullptr;
+            command(mAfterMenusArgument);
+        }
+        else
+        {
+            FramePacer::RequestAnimationFrame();
+        }
     }
     if (mDeferredShortcut != nullptr && --mDeferredFrames <= 0)
     {
