@@ -290,6 +290,9 @@ MessageBoxAnswer ShowYesNoCancel(const char* caption, const char* text)
     data.message = text != nullptr ? text : "";
     data.numbuttons = 3;
     data.buttons = buttons;
+    // Over the window it asks about (the one that draws, whose context is current): the box is centred on it
+    // and kept above it, not centred on a screen larger than the window, where part of it lay outside.
+    data.window = SDL_GL_GetCurrentWindow();
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0)
     {

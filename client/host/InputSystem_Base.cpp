@@ -68,6 +68,11 @@ void InputSystem_Base::ApplyQueuedInput()
                      {
                          mTypedText += input.text;
                      }
+                     else if (input.kind == QueuedInput::Kind::Wheel)
+                     {
+                         mCurrent.wheel += input.code;
+                         return;
+                     }
                      if (input.kind == QueuedInput::Kind::Pointer || input.kind == QueuedInput::Kind::MouseButton)
                      {
                          mCurrent.pointerX = input.x;
@@ -230,8 +235,9 @@ void InputSystem_Base::QueuePointer(float x, float y)
     input.kind = QueuedInput::Kind::Pointer;
     input.x = x;
     input.y = y;
-    // A move after a press or release waits for the next frame: the press is taken where it was made.
-    mQueue.Push(input, {InputQueue::kNoChannel, false, kPointerKind, kButtonKind});
+    // A move after a press, a release or a wheel turn waits for the next frame: each is taken where it was
+    // made.
+    mQueue.Push(input, {InputQueue::kNoChannel, false, kPointerKind, kButtonKind | kWheelKind});
 }
 
 void InputSystem_Base::QueueMouseButton(int button, bool held, float x, float y, int clicks)
@@ -259,6 +265,18 @@ void InputSystem_Base::QueuePlatformKey(int platformKey, bool held)
     mQueue.Push(input, {kKeyChannel + platformKey, held, held ? kKeyPressKind : kKeyReleaseKind});
 }
 
+void InputSystem_Base::QueueWheel(int notches)
+{
+    if (notches == 0)
+    {
+        return;
+    }
+    QueuedInput input;
+    input.kind = QueuedInput::Kind::Wheel;
+    input.code = notches;
+    mQueue.Push(input, {InputQueue::kNoChannel, false, kWheelKind, mPressesFollowPointer ? kPointerKind : 0u});
+}
+
 void InputSystem_Base::AppendTypedText(const char* text)
 {
     if (text == nullptr || *text == '\0')
@@ -270,7 +288,7 @@ void InputSystem_Base::AppendTypedText(const char* text)
     input.text = text;
     // Behind a waiting key press (its own key's, or one typed before it), past waiting releases, moves and
     // clicks.
-    mQueue.Push(input, {InputQueue::kNoChannel, false, kTextKind, 0u, kKeyReleaseKind | kPointerKind | kButtonKind});
+    mQueue.Push(input, {InputQueue::kNoChannel, false, kTextKind, 0u, kKeyReleaseKind | kPointerKind | kButtonKind | kWheelKind});
 }
 
 uint8_t& InputSystem_Base::ButtonFlag(InputFrame& frame, int button)

@@ -1,6 +1,6 @@
 #pragma once
-// Between the platform's input and the engine: the platform side records raw input (pointer, buttons, keys
-// and typed text queued in arrival order; the wheel straight into the current input frame); once per frame
+// Between the platform's input and the engine: the platform side records raw input (pointer, buttons, wheel
+// notches, keys and typed text queued in arrival order); once per frame
 // Update applies the queue, compares the frame with the previous one and makes the engine's input calls.
 // A virtual cursor driven by the left stick lets a controller click and drag like a mouse.
 // Main thread only. Per frame: BeginFrame, the platform records, Update.
@@ -112,6 +112,10 @@ public:
     void QueueMouseButton(int button, bool held, float x, float y, int clicks);
     // Codes outside 0 to 255 are ignored.
     void QueuePlatformKey(int platformKey, bool held);
+    // Whole notches of the wheel (positive away from the user). Like a press, a turn that comes after a
+    // pointer move waits for the next frame when presses follow the pointer: it belongs to the place the
+    // pointer turned it at, which the host then has seen.
+    void QueueWheel(int notches);
     // Queued after the key press that typed it (the platform's order).
     void AppendTypedText(const char* text);
     size_t GetQueuedInputCount() const { return mQueue.Size(); }
@@ -152,11 +156,12 @@ private:
             MouseButton,
             Key,
             Text,
+            Wheel,
         };
         Kind kind = Kind::Pointer;
         uint8_t held = 0;
         uint8_t clicks = 0;
-        int code = 0; // the button or the platform key
+        int code = 0; // the button, the platform key or the wheel's notches
         float x = 0.0f;
         float y = 0.0f;
         std::string text;
@@ -177,6 +182,7 @@ private:
     static constexpr uint32_t kKeyPressKind = 4;
     static constexpr uint32_t kKeyReleaseKind = 8;
     static constexpr uint32_t kTextKind = 16;
+    static constexpr uint32_t kWheelKind = 32;
     InputQueue mQueue;
     bool mPressesFollowPointer = false;
     // The buttons the queue pressed in this frame (bit per button).

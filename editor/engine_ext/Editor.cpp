@@ -75,12 +75,42 @@ bool ContainsIgnoreCase(const std::string& text, const char* part)
     return lower.find(wanted) != std::string::npos;
 }
 
-// The object a press at the point takes hold of: the one it lands on, or, for a part of a button (its
-// pictures and its label), the button, so that the button moves as one; a part that is itself selected is
-// taken on its own. Empty for no object and for an editor handle, which the selection manager grabs.
-Handle<GameObject> PressedObject(const SelectionManager& selection, const Vector2& point)
+// An outline and nothing else (no component, no child): an area other objects use (where the hero may walk,
+// a navigation region), which shows nothing on the stage.
+bool IsBareArea(const GameObject& object)
+{
+    return object.GetComponentList().empty() && object.GetChildCount() == 0;
+}
+
+// What the press sees at the point: the object it lands on, unless that is a bare area lying over an object
+// that shows something; then that object, as the author sees it there (a bare area is chosen in Objects or
+// Layers, or on the stage where nothing lies under it).
+Handle<GameObject> VisibleObjectAt(const SelectionManager& selection, const Handle<Scene>& scene, const Vector2& point)
 {
     const Handle<GameObject> hit = selection.FindObjectAtPoint(point);
+    if (!hit.Valid() || IsInternalObject(*hit) || !IsBareArea(*hit) || selection.IsSelected(hit) || !scene.Valid())
+    {
+        return hit;
+    }
+    std::vector<Handle<GameObject>> under;
+    scene->FindObjectsByPoint(point, under);
+    for (const Handle<GameObject>& object : under)
+    {
+        if (object.Valid() && !IsInternalObject(*object) && !object->GetLocked() && !IsBareArea(*object))
+        {
+            return object;
+        }
+    }
+    return hit;
+}
+
+// The object a press at the point takes hold of: the one it lands on (see VisibleObjectAt), or, for a part of
+// a button (its pictures and its label), the button, so that the button moves as one; a part that is itself
+// selected is taken on its own. Empty for no object and for an editor handle, which the selection manager
+// grabs.
+Handle<GameObject> PressedObject(const SelectionManager& selection, const Handle<Scene>& scene, const Vector2& point)
+{
+    const Handle<GameObject> hit = VisibleObjectAt(selection, scene, point);
     if (!hit.Valid() || IsInternalObject(*hit))
     {
         return Handle<GameObject>();
@@ -101,9 +131,9 @@ Handle<GameObject> PressedObject(const SelectionManager& selection, const Vector
 
 // Selects what a press or a click at the point takes hold of (added to the selection or in its place).
 // Returns it, or an empty handle when nothing was taken.
-Handle<GameObject> TakeHold(SelectionManager& selection, const Vector2& point, bool add)
+Handle<GameObject> TakeHold(SelectionManager& selection, const Handle<Scene>& scene, const Vector2& point, bool add)
 {
-    const Handle<GameObject> target = PressedObject(selection, point);
+    const Handle<GameObject> target = PressedObject(selection, scene, point);
     if (!target.Valid() || target.Equal(selection.FindObjectAtPoint(point)))
     {
         return add ? selection.AddSelection(point) : selection.SetSelection(point);
@@ -308,9 +338,13 @@ void Editor::OnMouseDown(float x, float y, int button)
         {
             return;
         }
+        // Every press starts a gesture of its own: nothing of the last one (a handle it held, its objects'
+        // drag records) may steer this one's moves.
+        selection->StopDraggingSelection();
+        selection->ClearSelectedControl();
         // The selection is kept (and dragged) only when the press lands on a selected object: a press on an
         // object lying over a selected one, such as a character on a selected backdrop, takes that object.
-        const Handle<GameObject> pressed = PressedObject(*selection, point);
+        const Handle<GameObject> pressed = PressedObject(*selection, CurrentScene(), point);
         const bool onSelected = pressed.Valid() && selection->IsSelected(pressed);
         const bool shift = input.Valid() && input->GetKey(Keycode::Shift);
         if (shift && onSelected)
@@ -320,7 +354,7 @@ void Editor::OnMouseDown(float x, float y, int button)
         }
         if (shift || !onSelected)
         {
-            Handle<GameObject> hit = TakeHold(*selection, point, shift);
+            Handle<GameObject> hit = TakeHold(*selection, CurrentScene(), point, shift);
             if (!hit.Valid())
             {
                 return;
@@ -451,10 +485,15 @@ void Editor::OnMouseUp(float x, float y, bool doubleClick, int button)
         {
             return;
         }
+        // A double click is told right after its second press, which is still held: the gesture that press
+        // began (a handle taken, a drag) goes on until the button's own release.
+        if (doubleClick)
+        {
+            break;
+        }
         mSelectionDragArmed = false;
         if (selection->IsDragging())
         {
-            selection->StopDraggingSelection();
             if (point.DistanceSquared(mPressPosition) > 0.0f && selection->GetSelectedCount() > 0)
             {
                 const char* title = "Drag";
@@ -467,8 +506,10 @@ void Editor::OnMouseUp(float x, float y, bool doubleClick, int button)
         }
         else if (selection->GetSelectedCount() > 0 && !(input.Valid() && input->GetKey(Keycode::Shift)))
         {
-            TakeHold(*selection, point, false);
+            TakeHold(*selection, CurrentScene(), point, false);
         }
+        // The gesture ends here, however it went: the handle it held and its drag state are let go.
+        selection->StopDraggingSelection();
         selection->ClearSelectedControl();
         break;
     }

@@ -7,8 +7,10 @@
 #include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
 #include "editor/windows/EditorClient_Windows.h"
+#include "editor/windows/FramePacer.h"
 #include "editor/windows/ImGui_BgFX.h"
 #include "editor/windows/ShakedownHarness.h"
+#include "engine/core/DebugManager.h"
 
 #include <imgui/imgui_internal.h>
 
@@ -262,7 +264,8 @@ void ExportPackageCommand(void* argument)
     }
     if (hook != nullptr)
     {
-        hook(id);
+        // The export may ask whether to save first: asked once the menu is gone from the window.
+        shell.RunAfterMenusClose(hook, id);
     }
 }
 
@@ -528,9 +531,11 @@ void EditorShell::CreatePanesAndMenu()
         const Pane* pane = EditorShell::Get().FindDockablePane(name);
         return pane != nullptr ? std::string(pane->title) : name;
     };
-    // Said where the author looks, the Debug Log; the default layout that replaces it shows for itself.
+    // Said where the author looks: an alert, the Debug Log once it keeps its lines, and the editor's own log.
     host.tellDamagedLayout = [](const char* message)
     {
+        TellInAlert(message);
+        Tvr::LogDebugEvent(Tvr::DebugManager::kCurrentInstance, DebugTag::Error, "%s", message);
         if (gClient != nullptr)
         {
             gClient->Log_Warning("%s", message);
@@ -651,6 +656,13 @@ void EditorShell::BeginDockSpace(const uint16_t*)
     // Without a saved arrangement (none, or one that was refused) the default layout is built.
     if (resetLayoutOnStart || (host.IsEmpty() && layoutState == 0))
     {
+        // A saved arrangement set aside because the preferences it was saved with are gone is said, as a
+        // damaged one is: the panes it shows would not match the panes the defaults open.
+        if (resetLayoutOnStart && !host.IsEmpty() && host.tellDamagedLayout)
+        {
+            host.tellDamagedLayout("The saved dock layout (layout.ini) was replaced by the default layout: the "
+                                   "preferences file saved with it (tavrel.prefs) is missing or damaged.");
+        }
         layoutState = 1;
         resetLayoutOnStart = false;
     }
@@ -950,11 +962,39 @@ void EditorShell::PressKey(int key)
     pressedKeys.push_back(key);
 }
 
+void EditorShell::RunAfterMenusClose(void (*command)(uint64_t), uint64_t argument)
+{
+    mAfterMenus = command;
+    mAfterMenusArgument = argument;
+    // This frame still shows the menu; the next one, shown once the one after it begins, does not.
+    mAfterMenusFrames = 2;
+    FramePacer::RequestAnimationFrame();
+}
+
 void EditorShell::DispatchShortcuts()
 {
     if (ImGui::GetCurrentContext() == nullptr || (hostDialogOpen != nullptr && hostDialogOpen()))
     {
         return;
+    }
+    // A modal question or alert has the keys: nothing acts on the scene or the project behind it (its own text
+    // fields still take their editing keys).
+    if (ImGui::GetTopMostPopupModal() != nullptr)
+    {
+        return;
+    }
+    if (mAfterMenus != nullptr)
+    {
+        if (--mAfterMenusFrames <= 0)
+        {
+            void (*command)(uint64_t) = mAfterMenus;
+            mAfterMenus = nullptr;
+            command(mAfterMenusArgument);
+        }
+        else
+        {
+            FramePacer::RequestAnimationFrame();
+        }
     }
     if (mDeferredShortcut != nullptr && --mDeferredFrames <= 0)
     {

@@ -198,6 +198,10 @@ public:
 
     /* Shortcuts */
     void DispatchShortcuts();
+    // Runs the command with the argument once the frame after this one has been shown: a menu item whose
+    // command may ask the desktop a question (a box drawn over the last frame shown) asks it over the panes,
+    // not over the menu it was chosen in. One at a time: a later one replaces one still waiting.
+    void RunAfterMenusClose(void (*command)(uint64_t), uint64_t argument);
     void RegisterShortcut(const char* text, void (*action)(void*)) { shortcuts.Register(text, action); }
     // Presses keys into ImGui for this frame (released by FinishFrame).
     void PressKey(int key);
@@ -310,6 +314,9 @@ private:
     // its text in the frame after it lost the keyboard), so that the save holds what was typed.
     void (*mDeferredShortcut)(void*) = nullptr;
     int mDeferredFrames = 0;
+    void (*mAfterMenus)(uint64_t) = nullptr;
+    uint64_t mAfterMenusArgument = 0;
+    int mAfterMenusFrames = 0;
     std::string mUndoTitle;
     std::string mRedoTitle;
     bool mLayoutBuiltThisFrame = false;

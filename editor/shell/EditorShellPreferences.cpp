@@ -44,11 +44,13 @@ Tvr::PreferenceValues ValuesOf(EditorShell& shell)
             SetMenuToggleState(*shell.mainMenu, name, state);
         }
     };
-    values.tellDamaged = [](const std::string& path)
+    values.tellDamaged = [](const std::string& kept)
     {
-        const std::string message = "The editor's preferences file " + path +
-                                    " is damaged and was not used: the panes, their layout, the window's place and "
-                                    "the other preferences are back to their defaults.";
+        const std::string message = "The editor's preferences file is damaged and was not used (its bytes are kept "
+                                    "in " +
+                                    kept +
+                                    "): the panes, their layout, the window's place and the other preferences are "
+                                    "back to their defaults.";
         if (gClient != nullptr)
         {
             gClient->Log_Error("%s", message.c_str());

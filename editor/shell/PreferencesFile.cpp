@@ -151,9 +151,18 @@ bool ReadPreferencesFile(const std::string& path, const PreferenceValues& values
     if (state != FileState::Whole)
     {
         // Nothing of a damaged file is used: a changed byte may have closed panes or moved the window anywhere.
-        if (state == FileState::Damaged && values.tellDamaged)
+        if (state == FileState::Damaged)
         {
-            values.tellDamaged(path);
+            // The damaged bytes are kept beside it: the defaults written from now on never replace them.
+            std::string kept = path + ".damaged";
+            if (std::rename(path.c_str(), kept.c_str()) != 0)
+            {
+                kept = path;
+            }
+            if (values.tellDamaged)
+            {
+                values.tellDamaged(kept);
+            }
         }
         StartNewAnalyticsClient();
         return false;

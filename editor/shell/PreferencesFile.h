@@ -43,7 +43,8 @@ struct PreferenceValues
     std::function<bool(const Archive& archive)> readWindowPlacement;
     // Sets a menu toggle ("Play In Full Screen", "Show FPS") to the state read.
     std::function<void(const char* name, bool state)> setMenuToggle;
-    // Says that the file at the path is damaged and was not used: every value keeps what it held.
+    // Says that the file was damaged and was not used (every value keeps what it held); the path is where its
+    // bytes are kept (the file's own name with ".damaged" added, or its own when it could not be moved).
     std::function<void(const std::string& path)> tellDamaged;
 };
 
@@ -52,7 +53,8 @@ std::string PreferencesFilePath(const std::string& localDataFolder);
 
 // Reads the file into the values and starts the usage statistics with its client identifier (a new one when
 // it holds none). False, with every value left as it was and a new identifier, for a missing, empty or
-// damaged file (one that does not decode, or whose checksum does not match: tellDamaged hears of it). A chunk
+// damaged file (one that does not decode, whose checksum does not match, or which without a checksum holds a
+// chunk no older editor wrote: it is moved aside and tellDamaged hears of it). A chunk
 // shorter than its value counts as missing; a pane without its chunk is closed.
 bool ReadPreferencesFile(const std::string& path, const PreferenceValues& values, CredentialStore* credentials);
 

@@ -46,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -429,8 +430,14 @@ void EditorClient_Windows::Update()
     {
         mPacer.NoteActivity();
     }
-    // A modifier held back for a key of its chord waits no longer than the events that came with it.
-    ReleaseDeferredModifiers();
+    // A modifier held back for a key of its chord waits for that key's release, which may come with a later
+    // batch of events (a chord typed over 100 ms), but not for ever: a release the window system never hands
+    // over (a key let go in another window) leaves no modifier held.
+    constexpr int64_t kLongestModifierDeferral = 500'000'000;
+    if (!mDeferredModifierUps.empty() && mFrameStart - mDeferredSince > kLongestModifierDeferral)
+    {
+        ReleaseDeferredModifiers();
+    }
     if ((mDesktopThemeChanged || mDesktopTheme.PollChanged()) && mThemeChoice == ThemeChoice::Desktop)
     {
         ApplySystemTheme();
@@ -721,6 +728,31 @@ bool InterfaceHasKeyboard()
 bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& event)
 {
     using Tvr::HostPlatform::HostEventType;
+    // A key let go and pressed again at once (two quick chords, Ctrl+Z Ctrl+Z) can reach the window system's
+    // events as a held key's repeat: the X11 events take such a release for the key's own auto-repeat. No
+    // desktop repeats a key this soon after its press, so such a "repeat" is the release and the press it
+    // stands for.
+    if (event.type == HostEventType::KeyDown && event.virtualKey >= 0 &&
+        static_cast<size_t>(event.virtualKey) < mKeyPressedAt.size())
+    {
+        constexpr int64_t kShortestRepeatDelay = 100'000'000;
+        const auto now = static_cast<int64_t>(GetTimeInNanoseconds());
+        int64_t& pressedAt = mKeyPressedAt[static_cast<size_t>(event.virtualKey)];
+        if (event.repeat && now - pressedAt < kShortestRepeatDelay)
+        {
+            Tvr::HostPlatform::HostEvent release = event;
+            release.type = HostEventType::KeyUp;
+            release.repeat = false;
+            HandleInputEvent(release);
+            Tvr::HostPlatform::HostEvent press = event;
+            press.repeat = false;
+            return HandleInputEvent(press);
+        }
+        if (!event.repeat)
+        {
+            pressedAt = now;
+        }
+    }
     switch (event.type)
     {
     case HostEventType::InputMark:
@@ -759,7 +791,6 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
     {
         return true;
     }
-    InputSystem_Base::InputFrame& frame = gInputSystem->GetCurrentFrame();
     // Keys typed while Alt (and not Control) is held are system keys: the engine does not see them. Alt
     // itself does reach it (the stage's edge snapping and zoom-out gestures hold it).
     const bool systemKey = event.virtualKey != 0x12 && event.altHeld && !event.controlHeld;
@@ -807,8 +838,9 @@ bool EditorClient_Windows::HandleInputEvent(const Tvr::HostPlatform::HostEvent& 
         }
         return true;
     case HostEventType::MouseWheel:
-        // Whole notches only: a high-resolution wheel's partial steps add nothing.
-        frame.wheel += static_cast<int32_t>(event.wheelY);
+        // Whole notches only: a high-resolution wheel's partial steps add nothing. Queued behind the pointer's
+        // moves, so that the stage under the pointer where it turned takes it.
+        gInputSystem->QueueWheel(static_cast<int32_t>(event.wheelY));
         return true;
     default:
         return false;
@@ -855,7 +887,7 @@ void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
 {
     // A quick chord can come from the window system with its modifier's release before its key's (Control
     // down, S down, Control up, S up): the shortcuts read the key's release with the modifiers held, so a
-    // modifier goes up once the keys pressed with it are up, or at the end of the events that came together.
+    // modifier goes up once the keys pressed with it are up (or half a second after it was let go).
     if (ImGui_BgFX::IsModifierKey(virtualKey))
     {
         const auto deferred = std::find(mDeferredModifierUps.begin(), mDeferredModifierUps.end(), virtualKey);
@@ -866,6 +898,10 @@ void EditorClient_Windows::FeedInterfaceKey(int virtualKey, bool down)
         }
         if (!down && !mKeysDown.empty())
         {
+            if (mDeferredModifierUps.empty())
+            {
+                mDeferredSince = static_cast<int64_t>(GetTimeInNanoseconds());
+            }
             if (deferred == mDeferredModifierUps.end())
             {
                 mDeferredModifierUps.push_back(virtualKey);
@@ -1435,12 +1471,41 @@ void EditorClient_Windows::SealPreferencesArchive(const Tvr::Archive& chunks, Tv
     }
 }
 
+namespace
+{
+// Every chunk a preferences file from before checksums may hold: the window's place, the panes' open flags
+// and the shell's values.
+using Tvr::MakeTypeID;
+constexpr std::array<int32_t, 28> kUnsealedPreferenceTags = {
+    MakeTypeID("SEWW"), MakeTypeID("SEWH"), MakeTypeID("SEWX"), MakeTypeID("SEWY"), MakeTypeID("STAG"),
+    MakeTypeID("INSP"), MakeTypeID("PROJ"), MakeTypeID("SNAP"), MakeTypeID("TOOL"), MakeTypeID("OBJS"),
+    MakeTypeID("LAYR"), MakeTypeID("VARS"), MakeTypeID("PSET"), MakeTypeID("TXDB"), MakeTypeID("LIST"),
+    MakeTypeID("DBUG"), MakeTypeID("CHAN"), MakeTypeID("APAL"), MakeTypeID("NETW"), MakeTypeID("COLR"),
+    MakeTypeID("LPRJ"), MakeTypeID("LBRF"), MakeTypeID("ACID"), MakeTypeID("PLFS"), MakeTypeID("SFPS"),
+    MakeTypeID("ACCD"), MakeTypeID("ACCK"), MakeTypeID("ACCU")};
+
+bool IsUnsealedPreferenceTag(int32_t type)
+{
+    return std::find(kUnsealedPreferenceTags.begin(), kUnsealedPreferenceTags.end(), type) !=
+           kUnsealedPreferenceTags.end();
+}
+} // namespace
+
 bool EditorClient_Windows::IsSealedWhole(const Tvr::Archive& archive)
 {
     const int entry = archive.FindEntryIndex(kChunkChecksum, 0);
     uint64_t stored = 0;
     if (entry < 0)
     {
+        // Without its checksum a file is an older editor's only in that one's form: top-level chunks it
+        // wrote, each of them. A changed bit in the checksum's own tag leaves a chunk no editor wrote.
+        for (int i = 0; i < archive.GetEntryCount(); ++i)
+        {
+            if (archive.GetParent(i) >= 0 || !IsUnsealedPreferenceTag(archive.GetType(i)))
+            {
+                return false;
+            }
+        }
         return true;
     }
     return entry == 0 && archive.ReadValue(entry, stored) && stored == PreferencesChecksum(archive, 1);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -295,7 +296,7 @@ public:
     // byte anywhere (a flag's value as much as a chunk's type or the count of chunks) is told from the
     // preferences the editor wrote. Seal writes the checksum and then the top-level chunks into sealed;
     // IsSealedWhole is false for an archive whose checksum does not match or is not first, true for one that
-    // matches or (a file from before checksums) has none.
+    // matches or (a file from before checksums) has none and holds only the chunks such a file held.
     static void SealPreferencesArchive(const Tvr::Archive& chunks, Tvr::Archive& sealed);
     static bool IsSealedWhole(const Tvr::Archive& archive);
     // At start-up: the window where the preferences file left it, inside the nearest display's work area.
@@ -362,6 +363,10 @@ private:
     // Keys other than the modifiers down in the interface, and modifiers let go meanwhile (FeedInterfaceKey).
     std::vector<int> mKeysDown;
     std::vector<int> mDeferredModifierUps;
+    // When the first of them was held back (nanoseconds).
+    int64_t mDeferredSince = 0;
+    // When each key (by virtual-key code) was last pressed, in nanoseconds: a repeat that soon is a new press.
+    std::array<int64_t, 512> mKeyPressedAt{};
     // Counts the project folder's changes seen by PollProjectFolderChanges.
     int64_t mFolderChanges = 0;
     bool mDesktopThemeChanged = false;

@@ -155,7 +155,7 @@ struct InterfaceEvent
 constexpr int kKeyChannel = 8;
 // What the interface's events are to the queue. The interface reads a frame's input all at once, so events
 // whose order it would lose wait for the next frame: a press after a pointer move (seen at the new place
-// first), a move after a press or release (the press is taken where it was made), a modifier after a key,
+// first), a move after a press, a release or a wheel turn (each is taken where it was made), a modifier after a key,
 // a click or a wheel turn (each keeps the modifiers it came with), a command key (Return, an arrow, a key
 // held with Control) after text, a click or another command key, text after a command key or a click (the
 // text field takes a frame's characters before its keys, and a click may move the keyboard elsewhere), and
@@ -1113,7 +1113,7 @@ void ImGui_BgFX::AddMousePosEvent(float x, float y)
     event.kind = InterfaceEvent::Kind::MousePos;
     event.x = x;
     event.y = y;
-    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, kMoveKind, kButtonKind});
+    QueueInterfaceEvent(event, {InterfaceQueue::kNoChannel, false, kMoveKind, kButtonKind | kWheelKind});
 }
 
 void ImGui_BgFX::AddMouseButtonEvent(int button, bool down, int clicks)

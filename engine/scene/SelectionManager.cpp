@@ -127,7 +127,7 @@ void SelectionManager::Shutdown()
     mHorizontalGuideline.Clear();
     mVerticalGuideline.Clear();
     mSelected.clear();
-    mSelectedControl.Clear();
+    mSelectedControl = Handle<GameObject>();
     mDragRecords.clear();
 }
 
@@ -263,7 +263,7 @@ Handle<GameObject> SelectionManager::SetSelection(const Vector2& point)
     {
         mSelected.clear();
         mSelected.push_back(hit);
-        mSelectedControl.Clear();
+        mSelectedControl = Handle<GameObject>();
     }
     else
     {
@@ -275,7 +275,7 @@ Handle<GameObject> SelectionManager::SetSelection(const Vector2& point)
 
 void SelectionManager::SetSelection(const Handle<GameObject>& object)
 {
-    mSelectedControl.Clear();
+    mSelectedControl = Handle<GameObject>();
     mSelected.clear();
     if (object.Valid())
     {
@@ -302,7 +302,7 @@ Handle<GameObject> SelectionManager::AddSelection(const Vector2& point)
         return Handle<GameObject>();
     }
     mSelected.push_back(hit);
-    mSelectedControl.Clear();
+    mSelectedControl = Handle<GameObject>();
     return hit;
 }
 
@@ -348,14 +348,14 @@ void SelectionManager::ClearSelectedObjects()
 void SelectionManager::ClearSelection()
 {
     mSelected.clear();
-    mSelectedControl.Clear();
+    mSelectedControl = Handle<GameObject>();
     ResetDragState();
     HideGuidelines();
 }
 
 void SelectionManager::ClearSelectedControl()
 {
-    mSelectedControl.Clear();
+    mSelectedControl = Handle<GameObject>();
     ResetDragState();
 }
 
@@ -812,6 +812,6 @@ void SelectionManager::SceneChanged(const Handle<Scene>& scene)
         }
         mSelected = std::move(carried);
     }
-    mSelectedControl.Clear();
+    mSelectedControl = Handle<GameObject>();
 }
 } // namespace Tvr

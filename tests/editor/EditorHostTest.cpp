@@ -352,13 +352,38 @@ TEST_F(EditorClientTest, KeysTextMouseAndWheelFillTheInputFrame)
     // The double click's second press was noted for the interface.
     EXPECT_TRUE(mClient.WasDoubleClickThisFrame());
 
+    mInput.BeginFrame();
+    const int32_t wheelBefore = mInput.GetCurrentFrame().wheel;
     HostEvent wheel = Event(HostEventType::MouseWheel);
     for (float notch : {1.0f, -1.0f, 0.5f, 2.0f})
     {
         wheel.wheelY = notch;
         mClient.HandleEvent(wheel);
     }
-    EXPECT_EQ(2, mInput.GetCurrentFrame().wheel); // the half notch adds nothing
+    EXPECT_EQ(wheelBefore + 2, nextFrame()->wheel); // the half notch adds nothing
+
+    // A jump and a notch in one batch (the pointer left the stage for another pane): the notch waits for the
+    // frame that has drawn the pointer at its new place, as a press does, and a move after it waits in turn.
+    mInput.SetPressesFollowPointer(true);
+    mInput.BeginFrame();
+    HostEvent move = Event(HostEventType::MouseMove);
+    move.x = 300;
+    move.y = 40;
+    mClient.HandleEvent(move);
+    wheel.wheelY = 1.0f;
+    mClient.HandleEvent(wheel);
+    move.x = 320;
+    mClient.HandleEvent(move);
+    const InputSystem_Base::InputFrame* jumped = nextFrame();
+    EXPECT_FLOAT_EQ(300.0f, jumped->pointerX);
+    EXPECT_EQ(wheelBefore + 2, jumped->wheel) << "the notch came in the jump's frame";
+    mInput.BeginFrame();
+    const InputSystem_Base::InputFrame* turned = nextFrame();
+    EXPECT_EQ(wheelBefore + 3, turned->wheel);
+    EXPECT_FLOAT_EQ(300.0f, turned->pointerX) << "the move after the notch came with it";
+    mInput.BeginFrame();
+    EXPECT_FLOAT_EQ(320.0f, nextFrame()->pointerX);
+    mInput.SetPressesFollowPointer(false);
 }
 
 TEST_F(EditorClientTest, DropsAreHandedOverOnceInOrder)

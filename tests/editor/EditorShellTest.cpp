@@ -48,6 +48,12 @@ protected:
         }
         return kept;
     }
+    // The shared alert is open and says the text.
+    static bool AlertHolds(const std::string& text)
+    {
+        const ModalDialog* alert = EditorShell::Get().GetAlert();
+        return alert != nullptr && alert->open && (alert->message + alert->detail).find(text) != std::string::npos;
+    }
     void WriteLayoutFile(const std::string& text) const
     {
         std::filesystem::create_directories(std::filesystem::path(LayoutFile()).parent_path());
@@ -781,14 +787,26 @@ TEST_F(EditorShellTest, ALayoutFileThatCannotBeUsedGivesTheDefaultLayout)
         EditorShell::Get().resetLayoutOnStart = false;
         Frame(3);
         EXPECT_EQ(good, DockHost::Get().Serialize()) << c.what;
-        EXPECT_EQ("Inspector", FocusedWindow()) << c.what;
-        // Said in the Debug Log, once.
+        EXPECT_EQ("Alert", FocusedWindow()) << c.what << ": the alert that says so comes first";
+        // Said in an alert and in the editor's log, once.
         EXPECT_EQ((std::vector<std::string>{"WARNING: The saved dock layout (layout.ini) is damaged or names windows "
                                             "the editor does not have: the default layout is used."}),
                   warnings)
             << c.what;
+        EXPECT_TRUE(AlertHolds("The saved dock layout (layout.ini) is damaged")) << c.what;
         Stop();
     }
+
+    // A whole layout whose preferences file is gone is replaced by the default one: said too.
+    WriteLayoutFile("[TavrelDock][Layout]\n" + replace("Node=1 0 1 0.200000 0", "Node=1 0 1 0.300000 0") + "\n");
+    std::filesystem::remove(mRoot / "config/tavrel/tavrel.prefs");
+    warnings.clear();
+    Start();
+    Frame(3);
+    EXPECT_EQ(good, DockHost::Get().Serialize());
+    EXPECT_EQ(1u, warnings.size());
+    EXPECT_TRUE(AlertHolds("The saved dock layout (layout.ini) was replaced by the default layout"));
+    Stop();
     ClientCommon_Windows::SetLogSink(nullptr);
 }
 
@@ -1468,7 +1486,8 @@ TEST_F(DamagedFilesTest, AChangedBitInThePreferencesIsSaidAndThePanesAreTheDefau
     Frame(3);
     EXPECT_TRUE(Fixed(EditorShell::kProject)->open);
     EXPECT_TRUE(Fixed(EditorShell::kObjects)->open);
-    const std::string said = "The editor's preferences file " + prefs + " is damaged and was not used";
+    const std::string said =
+        "The editor's preferences file is damaged and was not used (its bytes are kept in " + prefs + ".damaged)";
     ModalDialog* alert = EditorShell::Get().GetAlert();
     EXPECT_TRUE(alert->open);
     EXPECT_NE(std::string::npos, (alert->message + alert->detail).find(said)) << alert->message;

@@ -171,6 +171,64 @@ TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
         EXPECT_FALSE(ImGui::IsKeyDown('Z'));
     }
 
+    // Two quick chords in one batch (two Ctrl+Z as quick hands give them): two undos.
+    Move(40.0f);
+    Move(-75.0f);
+    for (int chord = 0; chord < 2; ++chord)
+    {
+        for (const auto& [key, down] : chords[0])
+        {
+            HostEvent event;
+            event.type = down ? HostEventType::KeyDown : HostEventType::KeyUp;
+            event.virtualKey = key;
+            Send(event);
+        }
+    }
+    Frame(12);
+    EXPECT_EQ(start, SceneBytes()) << "two quick Ctrl+Z in one batch did not undo twice";
+    // The same as the X11 events hand two chords typed at once over: the second chord's presses as repeats of
+    // the first's keys, whose releases do not come.
+    Move(40.0f);
+    Move(-75.0f);
+    const struct
+    {
+        int key;
+        bool down;
+        bool repeat;
+    } merged[] = {{kControl, true, false}, {'Z', true, false}, {kControl, true, true},
+                  {'Z', true, true},       {kControl, false, false}, {'Z', false, false}};
+    for (const auto& step : merged)
+    {
+        HostEvent event;
+        event.type = step.down ? HostEventType::KeyDown : HostEventType::KeyUp;
+        event.virtualKey = step.key;
+        event.repeat = step.repeat;
+        Send(event);
+    }
+    Frame(12);
+    EXPECT_EQ(start, SceneBytes()) << "two chords merged into repeats did not undo twice";
+
+    // The same with the modifier let go first, its key's release coming with the next frame's events (a chord
+    // typed over 30 ms): the key is still let go with the modifier held.
+    Move(40.0f);
+    Move(-75.0f);
+    for (int chord = 0; chord < 2; ++chord)
+    {
+        for (const auto& [key, down] : chords[1])
+        {
+            HostEvent event;
+            event.type = down ? HostEventType::KeyDown : HostEventType::KeyUp;
+            event.virtualKey = key;
+            Send(event);
+            if (!down)
+            {
+                Frame();
+            }
+        }
+    }
+    Frame(12);
+    EXPECT_EQ(start, SceneBytes()) << "two Ctrl+Z typed over several frames did not undo twice";
+
     // A quick click on the File menu (the bar's first item) opens it; the pointer's move after the release
     // waits for a later frame than the press.
     for (const HostEventType type : {HostEventType::MouseMove, HostEventType::MouseDown, HostEventType::MouseUp})
@@ -188,6 +246,28 @@ TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
     Send(away);
     Frame(4);
     EXPECT_GT(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0) << "the quick click opened no menu";
+}
+
+// While a modal alert is open its keys are its own: Ctrl+A selects nothing behind it, Ctrl+Z undoes nothing;
+// once it is answered they act again.
+TEST_F(EditorShortcutsTest, ShortcutsDoNotActBehindAModalAlert)
+{
+    Tvr::ClearSelection();
+    Move(40.0f);
+    const std::vector<unsigned char> moved = SceneBytes();
+    ShowAlert("Something to read", "OK", nullptr);
+    Frame(3);
+    ASSERT_NE(nullptr, ImGui::GetTopMostPopupModal());
+    Chord({kControl}, 'A');
+    Chord({kControl}, 'Z');
+    EXPECT_EQ(0, Tvr::GetSelectionCount()) << "Ctrl+A selected the scene behind the alert";
+    EXPECT_EQ(moved, SceneBytes()) << "Ctrl+Z undid behind the alert";
+    EditorShell::Get().GetAlert()->open = false;
+    ImGui::ClosePopupToLevel(0, true);
+    Frame(3);
+    ASSERT_EQ(nullptr, ImGui::GetTopMostPopupModal());
+    Chord({kControl}, 'A');
+    EXPECT_GT(Tvr::GetSelectionCount(), 0);
 }
 
 TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)

@@ -245,6 +245,113 @@ TEST_F(EditorStageTest, DraggingAControlIsTitledByTheControlsName)
     }
 }
 
+// A corner handle scales the object; the handle is let go with the release, so that the next press on an
+// object's body drags that object (the same one or another), each drag one step, and a press on empty
+// space after it chooses nothing.
+TEST_F(EditorStageTest, BodyDragsMoveTheirObjectAfterAHandleDrag)
+{
+    Handle<GameObject> a = Box("A", Vector2(0, 0));
+    Handle<GameObject> b = Box("B", Vector2(200, 0));
+    a->AddComponent<RenderBoundsComponent>()->SetBoundsMode(3);
+    const auto gesture = [this](Vector2 from, Vector2 to)
+    {
+        Press(from);
+        RunEditorFrame();
+        for (int i = 1; i <= 8; ++i)
+        {
+            const Vector2 w = Window(from + (to - from) * (static_cast<float>(i) / 8.0f));
+            const Vector2 before = Window(from + (to - from) * (static_cast<float>(i - 1) / 8.0f));
+            mInput->MouseDragEvent(w.x, w.y, w.x - before.x, w.y - before.y, 0);
+            RunEditorFrame();
+        }
+        Release(to);
+    };
+    mSelection->SetSelection(a);
+    RunEditorFrame();
+    const int32_t before = Steps();
+    const Vector2 corner = a->GetWorldBounds().GetPoints()[2];
+    gesture(corner, corner + Vector2(20, 20));
+    ASSERT_EQ(before + 1, Steps());
+    EXPECT_EQ("Drag Control", UndoTitle());
+    EXPECT_GT(a->GetScale().x, 1.5f) << "the handle scaled the object";
+
+    struct Step
+    {
+        const char* name;
+        Handle<GameObject> object;
+    };
+    int32_t steps = Steps();
+    for (const Step& s : {Step{"the scaled object", a}, Step{"another object", b}, Step{"the scaled one again", a}})
+    {
+        SCOPED_TRACE(s.name);
+        mSelection->SetSelection(s.object);
+        RunEditorFrame();
+        const Vector2 at = s.object->GetPosition();
+        gesture(at, at + Vector2(0, 60));
+        EXPECT_NEAR(at.y + 60.0f, s.object->GetPosition().y, 1e-3f);
+        EXPECT_EQ(steps + 1, Steps());
+        EXPECT_EQ("Drag", UndoTitle());
+        EXPECT_TRUE(mSelection->IsSelected(s.object)) << "the release of a drag keeps the selection";
+        steps = Steps();
+    }
+    // A press that the window system counts as a double click (it came soon after a click nearby) is told as
+    // such right after the press: the handle it took still drags.
+    const float scaleBefore = a->GetScale().x;
+    mSelection->SetSelection(a);
+    RunEditorFrame();
+    const Vector2 grown = a->GetWorldBounds().GetPoints()[2];
+    Press(grown);
+    mInput->MouseUpEvent(Window(grown).x, Window(grown).y, true, 0);
+    RunEditorFrame();
+    for (int i = 1; i <= 8; ++i)
+    {
+        const Vector2 w = Window(grown + Vector2(2.5f * i, 2.5f * i));
+        const Vector2 before = Window(grown + Vector2(2.5f * (i - 1), 2.5f * (i - 1)));
+        mInput->MouseDragEvent(w.x, w.y, w.x - before.x, w.y - before.y, 0);
+        RunEditorFrame();
+    }
+    Release(grown + Vector2(20, 20));
+    EXPECT_GT(a->GetScale().x, scaleBefore + 0.2f) << "the double click's press dragged its handle";
+    EXPECT_EQ("Drag Control", UndoTitle());
+
+    // Undone, the last drag takes the object back; the next one still moves it.
+    mUndo->Undo();
+    const Vector2 back = a->GetPosition();
+    gesture(back, back + Vector2(30, 0));
+    EXPECT_NEAR(back.x + 30.0f, a->GetPosition().x, 1e-3f);
+}
+
+// An area that is an outline and nothing else (where the hero may walk) shows nothing on the stage: a press on a
+// picture that lies under it takes the picture, and a drag moves the picture. Where nothing else lies under it,
+// or once it is selected, the press takes the area.
+TEST_F(EditorStageTest, APressGoesThroughABareAreaToTheObjectUnderIt)
+{
+    Handle<GameObject> key = Box("Key", Vector2(0, 0));
+    key->AddComponent<RenderImageComponent>();
+    key->SetLayer(1);
+    Handle<GameObject> area = Box("Walkable", Vector2(0, 0));
+    area->SetBounds(Region{{-100, -20}, {100, -20}, {100, 20}, {-100, 20}});
+    area->SetLayer(5);
+    ASSERT_TRUE(mSelection->FindObjectAtPoint(Vector2(0, 0)).Equal(area)) << "the area lies over the key";
+
+    Press(Vector2(0, 0));
+    DragTo(Vector2(0, 0), Vector2(0, 40));
+    Release(Vector2(0, 40));
+    ASSERT_EQ(1, mSelection->GetSelectedCount());
+    EXPECT_EQ("Key", Name(Selected(0)));
+    EXPECT_NEAR(40.0f, key->GetPosition().y, 1e-3f);
+    EXPECT_NEAR(0.0f, area->GetPosition().y, 1e-3f) << "the area stayed";
+
+    Click(Vector2(80, 0));
+    ASSERT_EQ(1, mSelection->GetSelectedCount());
+    EXPECT_EQ("Walkable", Name(Selected(0))) << "nothing else lies there";
+    Press(Vector2(0, 0));
+    DragTo(Vector2(0, 0), Vector2(30, 0));
+    Release(Vector2(30, 0));
+    EXPECT_NEAR(30.0f, area->GetPosition().x, 1e-3f) << "a selected area is dragged";
+    EXPECT_NEAR(0.0f, key->GetPosition().x, 1e-3f);
+}
+
 /* Region, text-box and zoom tools */
 
 TEST_F(EditorStageTest, RegionClicksTruncateTheFirstPointAndADoubleClickCentresTheRegion)

@@ -47,6 +47,12 @@ protected:
         ASSERT_FALSE(Tvr::IsExportRunning());
         Frame();
     }
+    // The item chosen as from the open menu: its export begins once the frame without the menu was shown.
+    void Choose(MenuItem* item)
+    {
+        item->action(item->userData);
+        Frame(3);
+    }
     MenuItem* ExportItem(const char* name)
     {
         EditorShell::Get().RefreshExportMenu();
@@ -68,7 +74,7 @@ TEST_F(ExportMenuTest, TheFileMenuExportsAPackageAndShowsAFailureOnce)
     MenuItem* item = ExportItem("Web");
     ASSERT_NE(nullptr, item);
     ASSERT_TRUE(item->enabled);
-    item->action(item->userData);
+    Choose(item);
     FramesUntilExported();
     int status = -1;
     if (FILE* pipe = popen(("tar -tf '" + package + "' | grep -c '^project.tvp$'").c_str(), "r"))
@@ -88,7 +94,7 @@ TEST_F(ExportMenuTest, TheFileMenuExportsAPackageAndShowsAFailureOnce)
     Tvr::SetExportPackageType(linuxTarget, 5);
     item = ExportItem("Linux");
     ASSERT_NE(nullptr, item);
-    item->action(item->userData);
+    Choose(item);
     FramesUntilExported();
     EditorClient_Windows::SetPlayersFolder("");
     ModalDialog* alert = EditorShell::Get().GetAlert();
@@ -126,8 +132,7 @@ TEST_F(ExportMenuTest, AProjectWithoutAFirstSceneIsNotExported)
         Tvr::SetExportPackageType(target, type);
         MenuItem* item = ExportItem(name.c_str());
         ASSERT_NE(nullptr, item);
-        item->action(item->userData);
-        Frame();
+        Choose(item);
         EXPECT_FALSE(Tvr::IsExportRunning()) << type;
         ModalDialog* alert = EditorShell::Get().GetAlert();
         ASSERT_NE(nullptr, alert);
@@ -151,10 +156,12 @@ public:
     Answer AskYesNoCancel(const char*, const char*) override
     {
         ++asked;
+        askedInFrame = ImGui::GetFrameCount();
         return mAnswer;
     }
     void ChooseFile(const FileRequest&, FileAnswer answer) override { answer(mPath); }
     int asked = 0;
+    int askedInFrame = -1;
 
 private:
     Answer mAnswer;
@@ -188,10 +195,13 @@ TEST_F(ExportMenuTest, UnsavedChangesAreSavedBeforeAnExport)
         mClient->SetDialogs(std::move(owned));
         MenuItem* item = ExportItem("Web");
         ASSERT_NE(nullptr, item);
-        item->action(item->userData);
+        const int chosenInFrame = ImGui::GetFrameCount();
+        Choose(item);
         const bool yes = answer == HostDialogs::Answer::Yes;
         FramesUntilExported();
         EXPECT_EQ(1, dialogs->asked);
+        // Asked over the panes: the frame the item was chosen in still showed the menu, the next one did not.
+        EXPECT_GE(dialogs->askedInFrame, chosenInFrame + 2) << "asked over the open menu";
         EXPECT_EQ(yes, std::filesystem::exists(package));
         EXPECT_EQ(!yes, before == Tvr::Test::ReadWholeFile(mProject + "/Shore.sne"));
         // The scene saved for the export is saved in the title too, once the package is built.
@@ -231,7 +241,7 @@ TEST_F(ExportMenuTest, AFinishedGameExportSaysSoAndOffersItsFolder)
     Tvr::SetExportPackageType(linuxTarget, 5);
     MenuItem* item = ExportItem("Linux");
     ASSERT_NE(nullptr, item);
-    item->action(item->userData);
+    Choose(item);
     FramesUntilExported();
     Tvr::Test::WaitFor([] { return EditorShell::Get().GetAlert()->open; }, [this] { Frame(); },
                        std::chrono::seconds(30));

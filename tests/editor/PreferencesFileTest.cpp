@@ -324,7 +324,12 @@ TEST_F(PreferencesFileTest, AnUnreadableFileKeepsTheValuesMakesANewIdAndIsRewrit
 TEST_F(PreferencesFileTest, AFileWithAChangedBitIsSaidAndNotUsed)
 {
     static int sTold = 0;
-    mValues.tellDamaged = [](const std::string&) { ++sTold; };
+    static std::string sKept;
+    mValues.tellDamaged = [](const std::string& kept)
+    {
+        ++sTold;
+        sKept = kept;
+    };
     mLastProject = "/projects/quest";
     WritePreferencesFile(mPath, mValues, &mStore);
     const std::string good = FileBytes();
@@ -364,15 +369,40 @@ TEST_F(PreferencesFileTest, AFileWithAChangedBitIsSaidAndNotUsed)
     }
     EXPECT_GT(damaged, static_cast<int>(good.size()) / 2) << "only padding may change unseen";
 
-    // At start-up a damaged file is rewritten at once and the layout goes back to its default.
+    // At start-up a damaged file is moved aside, kept whole, a new one written and the layout goes back to its
+    // default.
     std::string flipped = good;
     flipped[lastDamaged] ^= 0x01;
     WriteFileBytes(flipped);
     sTold = 0;
     EXPECT_TRUE(InitPreferencesFile(mPath, mValues, &mStore));
     EXPECT_EQ(1, sTold);
+    EXPECT_EQ(mPath + ".damaged", sKept);
     EXPECT_TRUE(ReadPreferencesFile(mPath, mValues, &mStore));
     EXPECT_EQ(1, sTold);
+    {
+        std::ifstream kept(mPath + ".damaged", std::ios::binary);
+        EXPECT_EQ(flipped, std::string(std::istreambuf_iterator<char>(kept), {})) << "the damaged bytes are kept";
+    }
+
+    // A changed bit in the checksum chunk's own tag leaves a file without its checksum that no older editor
+    // wrote: damaged, not an older file.
+    for (size_t bit = 0; bit < 32; bit += 7)
+    {
+        SCOPED_TRACE(bit);
+        std::string tag = good;
+        const size_t at = good.find("PSUM") != std::string::npos ? good.find("PSUM") : good.find("MUSP");
+        ASSERT_NE(std::string::npos, at);
+        tag[at + bit / 8] ^= static_cast<char>(1 << (bit % 8));
+        WriteFileBytes(tag);
+        sTold = 0;
+        mLastProject = "/elsewhere";
+        EXPECT_FALSE(ReadPreferencesFile(mPath, mValues, &mStore));
+        EXPECT_EQ(1, sTold);
+        EXPECT_EQ("/elsewhere", mLastProject);
+    }
+    mLastProject = "/projects/quest";
+    sTold = 1;
 
     // A file without the checksum chunk (an older editor's) is read as it is.
     std::vector<Chunk> old = {{"PROJ", std::string(1, '\1')}, {"LPRJ", std::string("/old") + '\0'}};

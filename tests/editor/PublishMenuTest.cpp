@@ -82,6 +82,8 @@ TEST_F(PublishMenuTest, TheExportMenuPublishesToTheService)
     MenuItem* item = FindMenuItem(*EditorShell::Get().mainMenu, "File/Export Package/Export for Tavrels");
     ASSERT_NE(nullptr, item);
     item->action(item->userData);
+    // The export begins once the frame without the menu was shown.
+    Frame(3);
     Tvr::Test::WaitFor([this] { return !Tvr::IsExportRunning() && !Deploying(); },
                        [this]
                        {
