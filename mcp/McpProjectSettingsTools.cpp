@@ -1,5 +1,5 @@
 // The project settings tools: the whole settings record, the scalar settings, and the clock list. Every
-// change is saved to the project file at once; only the general information records an undo step.
+// change is saved to the project file at once and is one undo step, whose undo writes the file again.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/undo/UndoProject.h"
@@ -89,6 +89,8 @@ McpJson SetProjectSettingsTool(const McpJson& arguments, const std::string&)
     {
         info.antiAliasing = arguments["antiAliasing"].get<bool>();
     }
+    // The general information and the stage size are one undo step.
+    const Tvr::UndoGroupScope step;
     Tvr::SetProjectInfo(&info);
     Tvr::SetViewportSize(width, height);
     EditorShell::Get().SaveProject();
@@ -128,6 +130,7 @@ McpJson UpdateClockTool(const McpJson& arguments, const std::string&)
     {
         ThrowToolErrorPlain(kToolUserError, "A clock's 'name' cannot be empty.");
     }
+    const Tvr::UndoGroupScope step;
     if (HasArgument(arguments, "name"))
     {
         Tvr::SetClockName(index, arguments["name"].get_ref<const std::string&>().c_str());

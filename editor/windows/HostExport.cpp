@@ -242,14 +242,8 @@ void EditorClient_Windows::StartDeployment(const char* location, uint64_t target
     {
         return;
     }
-    // The build opens the game's scenes in the editor's instance, and each scene it opens starts the undo
-    // history afresh: a scene saved before is still what its file holds, and stays counted as saved.
-    const bool saved = !HasUnsavedChanges();
+    // The build puts the editor's scene and its history back as they were: whether it is saved stays as is.
     sExport.startDeployment(location, target);
-    if (saved)
-    {
-        MarkSceneSaved();
-    }
 }
 
 void EditorClient_Windows::ExportGameToFolder(uint64_t target)

@@ -211,6 +211,20 @@ TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)
     shell.redoItem->action(shell.redoItem->userData);
     EXPECT_EQ("Undo " + title, shell.undoItem->name);
     EXPECT_EQ("Redo", shell.redoItem->name);
+
+    // Another scene starts an empty history: nothing of the scene before is offered, and the Redo item, chosen
+    // all the same, offers nothing afterwards either.
+    Chord({kControl}, 'Z');
+    ASSERT_TRUE(shell.redoItem->enabled);
+    Tvr::CreateNewScene();
+    Frame();
+    EXPECT_EQ("Redo", shell.redoItem->name);
+    EXPECT_FALSE(shell.redoItem->enabled);
+    EXPECT_EQ("Undo", shell.undoItem->name);
+    EXPECT_FALSE(shell.undoItem->enabled);
+    shell.redoItem->action(shell.redoItem->userData);
+    EXPECT_EQ("Undo", shell.undoItem->name);
+    EXPECT_FALSE(shell.undoItem->enabled);
 }
 
 TEST_F(EditorShortcutsTest, ATextFieldKeepsItsKeys)

@@ -311,8 +311,9 @@ TEST_F(InterfaceUndoTest, AListMadeFromAFileIsAStepAndComesBackLinked)
 }
 /* Project settings */
 
-// Each is a step that marks the scene changed; undoing them all brings back the number of the saved state.
-TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatMarkTheSceneChanged)
+// Each is a step; written to the project file at once (and again by its undo and redo), none makes the scene
+// differ from its save, while a scene edit among them does until it is undone.
+TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatLeaveTheSceneAsSaved)
 {
     AddObject("Box");
     struct Case
@@ -334,18 +335,27 @@ TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatMarkTheSceneChanged)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const int32_t saved = GetCurrentCheckpointNumber();
         const int32_t steps = Steps();
         c.change();
         EXPECT_EQ(steps + 1, Steps());
-        EXPECT_NE(saved, GetCurrentCheckpointNumber());
+        EXPECT_EQ(start, GetCurrentCheckpointNumber());
         StopUndoMerging();
     }
-    // Setting what is already there changes nothing.
-    const int32_t now = GetCurrentCheckpointNumber();
+    // Setting what is already there records nothing.
+    const int32_t steps = Steps();
     SetClockTimeScale(0, 0.25f);
     SetMcpServerPort(GetMcpServerPort());
-    EXPECT_EQ(now, GetCurrentCheckpointNumber());
+    EXPECT_EQ(steps, Steps());
+    // A scene edit marks the scene changed, also under a settings edit after it; undone, it is as saved again.
+    ASSERT_NE(0u, CreateEmptyObject());
+    const int32_t edited = GetCurrentCheckpointNumber();
+    EXPECT_NE(start, edited);
+    AddClock("Fast", 2.0f);
+    EXPECT_EQ(edited, GetCurrentCheckpointNumber());
+    mUndo->Undo();
+    EXPECT_EQ(edited, GetCurrentCheckpointNumber());
+    mUndo->Undo();
+    EXPECT_EQ(start, GetCurrentCheckpointNumber());
     while (mUndo->GetCurrentIndex() >= 0)
     {
         mUndo->Undo();
