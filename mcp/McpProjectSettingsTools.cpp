@@ -12,6 +12,8 @@
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
+#include <optional>
+
 namespace
 {
 McpJson GetProjectSettingsTool(const McpJson&, const std::string&)
@@ -36,6 +38,8 @@ McpJson SetProjectSettingsTool(const McpJson& arguments, const std::string&)
     int width = 0;
     int height = 0;
     GetViewportSize(&width, &height);
+    const int widthBefore = width;
+    const int heightBefore = height;
     // The record points at these while it is written back.
     std::string title, company, copyright, firstScene;
     const auto takeText = [&](const char* name, std::string& storage, const char*& field)
@@ -89,8 +93,13 @@ McpJson SetProjectSettingsTool(const McpJson& arguments, const std::string&)
     {
         info.antiAliasing = arguments["antiAliasing"].get<bool>();
     }
-    // The general information and the stage size are one undo step.
-    const Tvr::UndoGroupScope step;
+    // The general information and a new stage size are one undo step; without a new size the information
+    // alone is, and a title typed over several calls stays one step as it merges.
+    std::optional<Tvr::UndoGroupScope> step;
+    if (width != widthBefore || height != heightBefore)
+    {
+        step.emplace();
+    }
     Tvr::SetProjectInfo(&info);
     Tvr::SetViewportSize(width, height);
     EditorShell::Get().SaveProject();
