@@ -386,18 +386,32 @@ int GetCurrentInstancePool()
     return root.Valid() ? root->GetPool() : 0;
 }
 
-int32_t GetCurrentCheckpointNumber()
+namespace
+{
+// The current instance's number of the kind, moved on by every change without an undo step: far apart from
+// the record numbers, so that no undo count brings a changed state back to the saved number; wrapping, as
+// unsigned arithmetic, is harmless.
+int32_t HostNumber(int32_t (UndoManager::*number)() const)
 {
     Handle<UndoManager> manager = GetCurrentUndoManager();
     if (!manager.Valid())
     {
         return 0;
     }
-    // Far apart from the record numbers, so that no undo count brings a changed state back to the saved
-    // number; wrapping, as unsigned arithmetic, is harmless.
     constexpr uint32_t kChangeStride = 1000003u;
-    return static_cast<int32_t>(static_cast<uint32_t>(manager->GetSceneStateNumber()) +
+    return static_cast<int32_t>(static_cast<uint32_t>(((*manager).*number)()) +
                                 kChangeStride * static_cast<uint32_t>(manager->GetChangesWithoutUndo()));
+}
+} // namespace
+
+int32_t GetCurrentCheckpointNumber()
+{
+    return HostNumber(&UndoManager::GetCurrentCheckpointNumber);
+}
+
+int32_t GetSceneStateNumber()
+{
+    return HostNumber(&UndoManager::GetSceneStateNumber);
 }
 
 void NoteChangeWithoutUndo()

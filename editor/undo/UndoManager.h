@@ -177,9 +177,12 @@ Handle<UndoManager> GetRecordingUndoManager();
 void AddToRecordingHistory(const HandleBase& record);
 // The pool of the current engine instance, where records are created; 0 without one.
 int GetCurrentInstancePool();
-// The number the host compares with the one it kept at the last save: the current instance's scene state
-// number (0 unless it is the editor instance), moved on by every change without an undo step.
+// The number the host compares with the one it kept at the last save: the current instance's current
+// checkpoint number (0 unless it is the editor instance), moved on by every change without an undo step.
 int32_t GetCurrentCheckpointNumber();
+// The same from the scene state number: it moves only with what a save of the scene writes, so that edits
+// already written to the project file leave nothing for a save to do (an export need not save first).
+int32_t GetSceneStateNumber();
 // Marks the edited scene and project changed for an edit that records no step; nothing outside the editor
 // instance.
 void NoteChangeWithoutUndo();

@@ -209,7 +209,8 @@ std::string EditorClient_Windows::GetGameName()
 
 bool EditorClient_Windows::SaveBeforeExport(bool ask)
 {
-    if (!HasUnsavedChanges())
+    // Settings edits are in the project file already: only edits of the scene itself call for a save.
+    if (!HasUnsavedSceneEdits())
     {
         return true;
     }

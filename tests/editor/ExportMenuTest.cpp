@@ -220,6 +220,20 @@ TEST_F(ExportMenuTest, AnExportKeepsTheOpenSceneItsEditsAndItsHistory)
     Tvr::SetExportPackageType(web, 2);
     const std::string package = mRoot / "Shore.tvk";
     const auto objects = [] { return Tvr::GetEditorRoot(false)->GetSceneManager()->GetCurrentScene()->GetObjectCount(); };
+    // Right after opening, only settings edits made (the target, written to the project file at once): the
+    // export asks nothing and goes ahead.
+    ClientCommon_Windows::SetSceneStateSource(&Tvr::GetSceneStateNumber);
+    {
+        auto owned = std::make_unique<SaveFirstDialogs>(HostDialogs::Answer::Cancel, package);
+        SaveFirstDialogs* dialogs = owned.get();
+        mClient->SetDialogs(std::move(owned));
+        MenuItem* item = ExportItem("Web");
+        ASSERT_NE(nullptr, item);
+        item->action(item->userData);
+        FramesUntilExported();
+        EXPECT_EQ(0, dialogs->asked);
+        EXPECT_TRUE(std::filesystem::exists(package));
+    }
     const struct
     {
         const char* scene; // null: a new scene, never saved
@@ -261,6 +275,7 @@ TEST_F(ExportMenuTest, AnExportKeepsTheOpenSceneItsEditsAndItsHistory)
         Tvr::PerformRedo();
         EXPECT_EQ(start + 1, objects());
     }
+    ClientCommon_Windows::SetSceneStateSource(nullptr);
     ClientCommon_Windows::SetCheckpointSource(nullptr);
     EditorClient_Windows::SetSceneOperations({});
 }

@@ -399,11 +399,11 @@ TEST_F(InterfaceProjectTest, ProjectSettingsEditsUndoToTheSavedBytes)
         StopUndoMerging();
         const int32_t steps = Steps();
         const Bytes before = Save();
-        const int32_t saved = GetCurrentCheckpointNumber();
+        const int32_t saved = GetSceneStateNumber();
         c.edit();
         EXPECT_EQ(steps + 1, Steps());
-        // Written to the project file at once (and again by its undo and redo): the scene stays as saved.
-        EXPECT_EQ(saved, GetCurrentCheckpointNumber());
+        // Written to the project file at once (and again by its undo and redo): the scene itself is as saved.
+        EXPECT_EQ(saved, GetSceneStateNumber());
         ExpectRoundTrip(before);
         if (c.again)
         {

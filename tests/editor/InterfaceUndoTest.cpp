@@ -311,9 +311,8 @@ TEST_F(InterfaceUndoTest, AListMadeFromAFileIsAStepAndComesBackLinked)
 }
 /* Project settings */
 
-// Each is a step; written to the project file at once (and again by its undo and redo), none makes the scene
-// differ from its save, while a scene edit among them does until it is undone.
-TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatLeaveTheSceneAsSaved)
+// Each is a step that marks the scene changed; undoing them all brings back the number of the saved state.
+TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatMarkTheSceneChanged)
 {
     AddObject("Box");
     struct Case
@@ -332,35 +331,36 @@ TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatLeaveTheSceneAsSaved)
         {"the MCP port", [] { SetMcpServerPort(GetMcpServerPort() + 1); }},
     };
     const int32_t start = GetCurrentCheckpointNumber();
+    const int32_t scene = GetSceneStateNumber();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        const int32_t saved = GetCurrentCheckpointNumber();
         const int32_t steps = Steps();
         c.change();
         EXPECT_EQ(steps + 1, Steps());
-        EXPECT_EQ(start, GetCurrentCheckpointNumber());
+        EXPECT_NE(saved, GetCurrentCheckpointNumber());
+        // Written to the project file at once: a save of the scene would write nothing new.
+        EXPECT_EQ(scene, GetSceneStateNumber());
         StopUndoMerging();
     }
-    // Setting what is already there records nothing.
-    const int32_t steps = Steps();
+    // Setting what is already there changes nothing.
+    const int32_t now = GetCurrentCheckpointNumber();
     SetClockTimeScale(0, 0.25f);
     SetMcpServerPort(GetMcpServerPort());
-    EXPECT_EQ(steps, Steps());
-    // A scene edit marks the scene changed, also under a settings edit after it; undone, it is as saved again.
+    EXPECT_EQ(now, GetCurrentCheckpointNumber());
+    // A scene edit moves both numbers, also under a settings edit after it.
     ASSERT_NE(0u, CreateEmptyObject());
-    const int32_t edited = GetCurrentCheckpointNumber();
-    EXPECT_NE(start, edited);
+    const int32_t edited = GetSceneStateNumber();
+    EXPECT_NE(scene, edited);
     AddClock("Fast", 2.0f);
-    EXPECT_EQ(edited, GetCurrentCheckpointNumber());
-    mUndo->Undo();
-    EXPECT_EQ(edited, GetCurrentCheckpointNumber());
-    mUndo->Undo();
-    EXPECT_EQ(start, GetCurrentCheckpointNumber());
+    EXPECT_EQ(edited, GetSceneStateNumber());
     while (mUndo->GetCurrentIndex() >= 0)
     {
         mUndo->Undo();
     }
     EXPECT_EQ(start, GetCurrentCheckpointNumber());
+    EXPECT_EQ(scene, GetSceneStateNumber());
 }
 
 /* Placement commands, copies and the links of snippets */
