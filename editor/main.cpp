@@ -385,6 +385,7 @@ int RunEditor(int argc, char** argv)
         }
     }
     ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber, &Tvr::StopUndoMerging);
+    ClientCommon_Windows::SetSceneStateSource(&Tvr::GetSceneStateNumber);
     ClientCommon_Windows::SetSaveScene(&SaveOpenScene);
     EditorClient_Windows::SceneOperations scenes;
     scenes.saveCurrentScene = &Tvr::SaveCurrentScene;

@@ -2,6 +2,7 @@
 // changed, so a failing call changes nothing; each change saves the project.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/app/AppFwd.h"
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
@@ -35,6 +36,8 @@ uint64_t ApplyAchievementArguments(uint64_t achievement, const McpJson& argument
     {
         ThrowToolErrorPlain(kToolUserError, "An achievement needs a non-empty 'name'.");
     }
+    // A new achievement and its settings are one undo step.
+    const Tvr::UndoGroupScope step;
     if (achievement == 0)
     {
         achievement = Tvr::CreateAchievement(name.c_str());
@@ -122,6 +125,7 @@ uint64_t ApplyExportTargetArguments(uint64_t package, const McpJson& arguments)
                            : "Pass 'signingIdentity' as one of: " + JoinQuotedNames(identities) + ".");
     }
 
+    const Tvr::UndoGroupScope step;
     if (package == 0)
     {
         package = Tvr::CreateExportPackage();

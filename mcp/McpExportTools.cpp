@@ -106,7 +106,7 @@ std::string StartExport(const McpJson& arguments, std::string& savedFirst)
         ThrowToolErrorPlain(kToolUnsupported, "This editor has no game export.");
     }
     // The game is built from the files on disk: unsaved edits are saved first, never left out silently.
-    if (shell.hasUnsavedChanges != nullptr && shell.hasUnsavedChanges())
+    if (shell.hasUnsavedSceneEdits != nullptr && shell.hasUnsavedSceneEdits())
     {
         const std::string name = Tvr::GetCurrentScenePath();
         if (shell.saveBeforeExport == nullptr || !shell.saveBeforeExport())

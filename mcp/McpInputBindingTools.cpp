@@ -3,6 +3,7 @@
 // project.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/undo/UndoManager.h"
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
 #include "mcp/McpFwd.h"
@@ -93,6 +94,8 @@ uint64_t ApplyVirtualButtonArguments(uint64_t button, const McpJson& arguments)
     {
         ThrowToolErrorPlain(kToolUserError, "A virtual button needs a non-empty 'name'.");
     }
+    // A new button and its definition are one undo step.
+    const Tvr::UndoGroupScope step;
     if (button == 0)
     {
         button = Tvr::CreateVirtualButton();
@@ -134,6 +137,7 @@ uint64_t ApplyVirtualAxisArguments(uint64_t axis, const McpJson& arguments)
     {
         ThrowToolErrorPlain(kToolUserError, "A virtual axis needs a non-empty 'name'.");
     }
+    const Tvr::UndoGroupScope step;
     if (axis == 0)
     {
         axis = Tvr::CreateVirtualAxis();

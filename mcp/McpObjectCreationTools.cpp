@@ -140,19 +140,11 @@ uint64_t CheckDuplicateSource(const McpJson& item, const std::string& label)
     return object;
 }
 
-// The copy, its name and its parent are one undo step, also when a later part is refused.
-struct UndoGroupScope
-{
-    UndoGroupScope() { Tvr::BeginUndoGroup(); }
-    ~UndoGroupScope() { Tvr::EndUndoGroup(); }
-    UndoGroupScope(const UndoGroupScope&) = delete;
-    UndoGroupScope& operator=(const UndoGroupScope&) = delete;
-};
-
 uint64_t DuplicateOneGameObject(const McpJson& item, const std::string& label)
 {
     const uint64_t source = CheckDuplicateSource(item, label);
-    const UndoGroupScope step;
+    // The copy, its name and its parent are one undo step, also when a later part is refused.
+    const Tvr::UndoGroupScope step;
     const std::vector<uint64_t> before = ListSceneObjectIds();
     Tvr::DuplicateObject(source);
     std::vector<uint64_t> created;

@@ -1,5 +1,5 @@
 // The project settings tools: the whole settings record, the scalar settings, and the clock list. Every
-// change is saved to the project file at once; only the general information records an undo step.
+// change is saved to the project file at once and is one undo step, whose undo writes the file again.
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/undo/UndoProject.h"
@@ -11,6 +11,8 @@
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
+
+#include <optional>
 
 namespace
 {
@@ -36,6 +38,8 @@ McpJson SetProjectSettingsTool(const McpJson& arguments, const std::string&)
     int width = 0;
     int height = 0;
     GetViewportSize(&width, &height);
+    const int widthBefore = width;
+    const int heightBefore = height;
     // The record points at these while it is written back.
     std::string title, company, copyright, firstScene;
     const auto takeText = [&](const char* name, std::string& storage, const char*& field)
@@ -89,6 +93,13 @@ McpJson SetProjectSettingsTool(const McpJson& arguments, const std::string&)
     {
         info.antiAliasing = arguments["antiAliasing"].get<bool>();
     }
+    // The general information and a new stage size are one undo step; without a new size the information
+    // alone is, and a title typed over several calls stays one step as it merges.
+    std::optional<Tvr::UndoGroupScope> step;
+    if (width != widthBefore || height != heightBefore)
+    {
+        step.emplace();
+    }
     Tvr::SetProjectInfo(&info);
     Tvr::SetViewportSize(width, height);
     EditorShell::Get().SaveProject();
@@ -128,6 +139,7 @@ McpJson UpdateClockTool(const McpJson& arguments, const std::string&)
     {
         ThrowToolErrorPlain(kToolUserError, "A clock's 'name' cannot be empty.");
     }
+    const Tvr::UndoGroupScope step;
     if (HasArgument(arguments, "name"))
     {
         Tvr::SetClockName(index, arguments["name"].get_ref<const std::string&>().c_str());

@@ -775,6 +775,8 @@ void PerformRedo();
 const char* GetUndoTitle();
 const char* GetRedoTitle();
 void SetCheckpointAddedCallback(void (*callback)(const char* title));
+// Called after an undo or redo that changed what the project file holds (the project settings).
+void SetProjectFileUndoneCallback(void (*callback)());
 
 /* Debug log of the current instance; nothing (0 or empty text) without a debug manager */
 

@@ -364,6 +364,11 @@ void SetCheckpointAddedCallback(void (*callback)(const char* title))
     UndoManager::SetCheckpointAddedHook(callback);
 }
 
+void SetProjectFileUndoneCallback(void (*callback)())
+{
+    UndoManager::SetProjectFileChangedHook(callback);
+}
+
 /* Debug log */
 
 int32_t GetDebugLogCount()

@@ -1506,6 +1506,21 @@ std::string UndoRepointReferences::Blocked(bool after) const
     return {};
 }
 
+bool UndoRepointReferences::Refuses(bool redo)
+{
+    if (mApplied == redo)
+    {
+        return false;
+    }
+    const std::string reason = Blocked(redo);
+    if (reason.empty())
+    {
+        return false;
+    }
+    AddFileMoveWarning(reason);
+    return true;
+}
+
 void UndoRepointReferences::Undo()
 {
     if (!mApplied)

@@ -66,6 +66,7 @@ public:
 
     void Undo() override;
     void Redo() override;
+    bool Refuses(bool redo) override;
 
 private:
     struct LiveReference

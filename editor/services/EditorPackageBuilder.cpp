@@ -5,6 +5,7 @@
 #include "editor/interface/ExternalDeploymentManager.h"
 #include "editor/services/ExportScenesJob.h"
 #include "editor/services/Mp3Encoder.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/StorageInterface.h"
 #include "engine/assets/AssetDatabase.h"
@@ -75,8 +76,14 @@ void EditorPackageBuilder::BuildPackage(uint64_t target, const char* startSceneP
 
     Handle<AssetDatabase> database = root->GetAssetDatabase();
     Handle<SceneManager> scenes = root->GetSceneManager();
-    Handle<SceneAsset> open = scenes->GetCurrentSceneAsset();
-    mReopenScene = open.Valid() && database->AssetExists(open->GetPath()) ? open->GetPath() : "";
+    // The build opens each scene it packs from its file, in this instance; the editor's own scene and its
+    // history stay aside meanwhile, so that neither an unsaved edit nor a step is lost.
+    mOpenAsset = scenes->GetCurrentSceneAsset();
+    mOpenScene = mOpenAsset.Valid() ? mOpenAsset->GetScene() : Handle<Scene>();
+    if (Handle<UndoManager> history = root->GetUndoManager(); history.Valid())
+    {
+        history->Hold();
+    }
     scenes->SelectScene(Handle<SceneAsset>());
     database->SetSynchronousLoading(true);
     if (Handle<Editor> editor = root->GetEditor(); editor.Valid())
@@ -109,22 +116,37 @@ void EditorPackageBuilder::ReopenScene()
 {
     Handle<AppRoot> root = Root();
     Handle<SceneManager> scenes = root->GetSceneManager();
-    Handle<SceneAsset> scene;
-    if (!mReopenScene.empty())
+    Handle<SceneAsset> scene = mOpenAsset;
+    if (scene.Valid() && mOpenScene.Valid())
     {
-        scene = root->GetAssetDatabase()->LoadAsset<SceneAsset>(mReopenScene.c_str(), true);
+        // The build may have read the file into the same asset: the editor's objects replace what it read.
+        scene->SetScene(mOpenScene);
+        // The asset stays what the database names by its path (a build that dropped it made another).
+        if (scene->GetPath() != nullptr && scene->GetPath()[0] != '\0' &&
+            root->GetAssetDatabase()->GetAsset(scene->GetPath()).Get() != scene.Get())
+        {
+            root->GetAssetDatabase()->AddAsset(Handle<Asset>(scene.Get()), scene->GetPath());
+        }
     }
-    if (!scene.Valid() || !scene->Loaded())
+    else
     {
         scene = root->GetAssetDatabase()->CreateAsset<SceneAsset>("New Scene");
-        if (!scene.Valid())
+        if (scene.Valid())
         {
-            return;
+            scene->SetScene(Handle<Scene>(ObjectTracker::CreateObject<Scene>(root->GetPool())));
         }
-        scene->SetScene(Handle<Scene>(ObjectTracker::CreateObject<Scene>(root->GetPool())));
     }
-    scenes->ConstructScene(scene);
-    scenes->SelectScene(scene);
+    mOpenAsset = Handle<SceneAsset>();
+    mOpenScene = Handle<Scene>();
+    if (scene.Valid())
+    {
+        scenes->ConstructScene(scene);
+        scenes->SelectScene(scene);
+    }
+    if (Handle<UndoManager> history = root->GetUndoManager(); history.Valid())
+    {
+        history->Release();
+    }
 }
 
 void EditorPackageBuilder::FinishPackageBuild(int /*pool*/, const Handle<StorageInterface>& storage)

@@ -16,6 +16,8 @@ namespace Tvr
 {
 class AppRoot;
 class ExportScenesJob;
+class Scene;
+class SceneAsset;
 class StorageInterface;
 
 class EditorPackageBuilder : public PackageBuilder
@@ -41,7 +43,10 @@ private:
     Handle<AppRoot> Root() const;
     void ReopenScene();
 
-    std::string mReopenScene;
+    // The scene the editor had open, with its unsaved edits, and the objects it held; put back as they were
+    // once the build has opened the saved files.
+    Handle<SceneAsset> mOpenAsset;
+    Handle<Scene> mOpenScene;
     uint64_t mTarget = 0;
     std::atomic<bool> mCancelRequested{false};
     Handle<ExportScenesJob> mScenesJob;

@@ -6,6 +6,7 @@
 #include "editor/shell/EditorWidgets.h"
 #include "editor/shell/FloatingPlacement.h"
 #include "editor/shell/MainMenu.h"
+#include "editor/undo/UndoManager.h"
 #include "editor/windows/EditorClient_Windows.h"
 #include "editor/windows/FramePacer.h"
 #include "editor/windows/ImGui_BgFX.h"
@@ -113,50 +114,68 @@ void SayWhatAMoveLeft()
     }
 }
 
-void UndoCommand(void* argument)
+// The Edit menu's labels from the history itself: after an undo or redo (a refused one moves nothing), and
+// each frame, so that a history cleared by a scene change or an export offers nothing of before.
+bool SameTitle(const char* memo, const char* title)
+{
+    return memo == nullptr ? title == nullptr : title != nullptr && std::strcmp(memo, title) == 0;
+}
+
+void SyncUndoLabels()
 {
     EditorShell& shell = EditorShell::Get();
-    ImGuiInputTextState* field = FocusedTextField();
-    if (field != nullptr && field->GetUndoAvailCount() > 0)
+    const char* undo = Tvr::GetUndoTitle();
+    const char* redo = Tvr::GetRedoTitle();
+    if (SameTitle(shell.undoTitleMemo, undo) && SameTitle(shell.redoTitleMemo, redo))
     {
-        if (argument != nullptr)
-        {
-            PressIntoTextField('Z', false);
-        }
         return;
     }
-    LetGoOfTextField();
-    SetMemo(shell.redoTitleMemo, sRedoMemo, shell.undoTitleMemo);
-    Tvr::PerformUndo();
-    SayWhatAMoveLeft();
-    SetMemo(shell.undoTitleMemo, sUndoMemo, Tvr::GetUndoTitle());
+    SetMemo(shell.undoTitleMemo, sUndoMemo, undo);
+    SetMemo(shell.redoTitleMemo, sRedoMemo, redo);
     if (shell.updateUndoLabels != nullptr)
     {
         shell.updateUndoLabels(shell.undoTitleMemo, shell.redoTitleMemo);
     }
 }
 
-void RedoCommand(void* argument)
+void UndoOrRedoCommand(void* argument, bool redo)
 {
-    EditorShell& shell = EditorShell::Get();
     ImGuiInputTextState* field = FocusedTextField();
-    if (field != nullptr && field->GetRedoAvailCount() > 0)
+    if (field != nullptr && (redo ? field->GetRedoAvailCount() : field->GetUndoAvailCount()) > 0)
     {
         if (argument != nullptr)
         {
-            PressIntoTextField('Z', true);
+            PressIntoTextField('Z', redo);
         }
         return;
     }
     LetGoOfTextField();
-    SetMemo(shell.undoTitleMemo, sUndoMemo, shell.redoTitleMemo);
-    Tvr::PerformRedo();
-    SayWhatAMoveLeft();
-    SetMemo(shell.redoTitleMemo, sRedoMemo, Tvr::GetRedoTitle());
-    if (shell.updateUndoLabels != nullptr)
+    if (redo)
     {
-        shell.updateUndoLabels(shell.undoTitleMemo, shell.redoTitleMemo);
+        Tvr::PerformRedo();
     }
+    else
+    {
+        Tvr::PerformUndo();
+    }
+    SayWhatAMoveLeft();
+    SyncUndoLabels();
+}
+
+void UndoCommand(void* argument)
+{
+    UndoOrRedoCommand(argument, false);
+}
+
+void RedoCommand(void* argument)
+{
+    UndoOrRedoCommand(argument, true);
+}
+
+// An undone or redone settings edit was written to the project file at once: so is its undo.
+void WriteProjectFileAgain()
+{
+    EditorShell::Get().SaveProject();
 }
 
 void SelectAllCommand(void*)
@@ -175,8 +194,10 @@ template <int Tenths> void ZoomCommand(void*)
     }
 }
 
+// One menu item over the selection is one undo step.
 template <void (*Command)(uint64_t)> void ForEachSelected(void*)
 {
+    const Tvr::UndoGroupScope step;
     std::vector<uint64_t> selected;
     for (int32_t i = 0; i < Tvr::GetSelectionCount(); ++i)
     {
@@ -573,6 +594,7 @@ void EditorShell::InstallInterfaceCallbacks()
     Tvr::SetProgressCallbacks(&ProgressBegin, &ProgressUpdate, &ProgressEnd);
     Tvr::SetKeyboardCapturedQuery(&KeyboardCaptured);
     Tvr::SetCheckpointAddedCallback(&CheckpointAdded);
+    Tvr::SetProjectFileUndoneCallback(&WriteProjectFileAgain);
     Tvr::SetPausePlayerCallback(&PauseFromDebugger);
 }
 
@@ -612,6 +634,7 @@ void EditorShell::Shutdown()
     Tvr::SetProgressCallbacks(nullptr, nullptr, nullptr);
     Tvr::SetKeyboardCapturedQuery(nullptr);
     Tvr::SetCheckpointAddedCallback(nullptr);
+    Tvr::SetProjectFileUndoneCallback(nullptr);
     Tvr::SetPausePlayerCallback(nullptr);
     playing = false;
     projectOpen = false;
@@ -738,6 +761,10 @@ void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
     ReferenceOverlay::SetCurrent(&referenceOverlay);
     if (mainMenu != nullptr)
     {
+        if (!playing)
+        {
+            SyncUndoLabels();
+        }
         DrawMainMenuBar(*mainMenu);
         DispatchShortcuts();
     }

@@ -254,7 +254,8 @@ public:
     GameFolderExport (*exportStandaloneInto)(uint64_t id, const char* parentFolder, std::string& gameFolder) = nullptr;
     // For tools: saves unsaved changes of the open scene without asking; false when they could not be.
     bool (*saveBeforeExport)() = nullptr;
-    bool (*hasUnsavedChanges)() = nullptr;
+    // Whether the open scene has edits its file lacks (settings edits are written to the project at once).
+    bool (*hasUnsavedSceneEdits)() = nullptr;
     void (*exit)() = nullptr;
     // The desktop's file manager on a folder (a finished export's "Open Folder").
     bool (*openFolder)(const std::string& folder) = nullptr;

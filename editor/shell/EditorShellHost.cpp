@@ -169,7 +169,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.exportPlainData = [](uint64_t id) { sClient->ExportPackageFileCommand(id); };
     shell.exportPublish = [](uint64_t id) { sClient->ExportForPublishingCommand(id); };
     shell.saveBeforeExport = [] { return sClient->SaveBeforeExport(false); };
-    shell.hasUnsavedChanges = [] { return sClient->HasUnsavedChanges(); };
+    shell.hasUnsavedSceneEdits = [] { return sClient->HasUnsavedSceneEdits(); };
     shell.exportStandaloneInto = [](uint64_t id, const char* parent, std::string& gameFolder)
     {
         // A tool's export never writes into a game folder that is there already.

@@ -13,6 +13,7 @@ namespace
 {
 UndoManager::CheckpointAddedHook sCheckpointAddedHook = nullptr;
 UndoManager::SceneChangedHook sSceneChangedHook = nullptr;
+UndoManager::ProjectFileChangedHook sProjectFileChangedHook = nullptr;
 
 // Each scene opens with an empty history: the editor instance clears it whenever its current scene changes.
 class ClearOnSceneChange : public EventManager::EventReceiver
@@ -58,6 +59,24 @@ public:
             }
         }
     }
+    bool Refuses(bool redo) override
+    {
+        return std::any_of(records.begin(), records.end(),
+                           [redo](const Handle<UndoManager::Checkpoint>& record)
+                           { return record.Valid() && record->Refuses(redo); });
+    }
+    bool ChangesProjectFile() const override
+    {
+        return std::any_of(records.begin(), records.end(),
+                           [](const Handle<UndoManager::Checkpoint>& record)
+                           { return record.Valid() && record->ChangesProjectFile(); });
+    }
+    bool ChangesScene() const override
+    {
+        return std::any_of(records.begin(), records.end(),
+                           [](const Handle<UndoManager::Checkpoint>& record)
+                           { return record.Valid() && record->ChangesScene(); });
+    }
 
     std::vector<Handle<UndoManager::Checkpoint>> records;
 };
@@ -82,6 +101,10 @@ void UndoManager::Init()
 void UndoManager::AddCheckpoint(const HandleBase& checkpoint)
 {
     if (!checkpoint.Valid())
+    {
+        return;
+    }
+    if (IsHeld())
     {
         return;
     }
@@ -123,7 +146,7 @@ void UndoManager::AddMergeableCheckpoint(const HandleBase& checkpoint, uint64_t 
 Handle<UndoManager::Checkpoint> UndoManager::FindMergeable(uint32_t kind, uint64_t mergeObject,
                                                            int32_t mergeField) const
 {
-    if (mGroupDepth > 0 || mCurrentIndex < 0 || mCurrentIndex >= GetCheckpointCount())
+    if (IsHeld() || mGroupDepth > 0 || mCurrentIndex < 0 || mCurrentIndex >= GetCheckpointCount())
     {
         return Handle<Checkpoint>();
     }
@@ -245,42 +268,64 @@ void UndoManager::NotifySceneChanged()
     }
 }
 
+void UndoManager::NoteProjectFileChange(const Handle<Checkpoint>& record)
+{
+    if (record.Valid() && record->ChangesProjectFile() && sProjectFileChangedHook != nullptr)
+    {
+        sProjectFileChangedHook();
+    }
+}
+
 void UndoManager::Undo()
 {
-    if (mCheckpoints.empty() || mCurrentIndex < 0 || !HasCurrentScene())
+    if (IsHeld() || mCheckpoints.empty() || mCurrentIndex < 0 || !HasCurrentScene())
     {
         return;
     }
     // The index moves before the record runs, so a record that adds to the history meanwhile cannot
     // land in the wrong place. The handle keeps the record alive while it runs.
     Handle<Checkpoint> record = mCheckpoints[mCurrentIndex];
+    if (record.Valid() && record->Refuses(false))
+    {
+        return;
+    }
     --mCurrentIndex;
     if (record.Valid())
     {
         record->ClearMergeable();
         record->Undo();
     }
+    NoteProjectFileChange(record);
     NotifySceneChanged();
 }
 
 void UndoManager::Redo()
 {
-    if (mCheckpoints.empty() || mCurrentIndex + 1 >= GetCheckpointCount() || !HasCurrentScene())
+    if (IsHeld() || mCheckpoints.empty() || mCurrentIndex + 1 >= GetCheckpointCount() || !HasCurrentScene())
+    {
+        return;
+    }
+    Handle<Checkpoint> record = mCheckpoints[mCurrentIndex + 1];
+    if (record.Valid() && record->Refuses(true))
     {
         return;
     }
     ++mCurrentIndex;
-    Handle<Checkpoint> record = mCheckpoints[mCurrentIndex];
     if (record.Valid())
     {
         record->ClearMergeable();
         record->Redo();
     }
+    NoteProjectFileChange(record);
     NotifySceneChanged();
 }
 
 void UndoManager::Clear()
 {
+    if (IsHeld())
+    {
+        return;
+    }
     mCurrentIndex = -1;
     // Records may release other objects as they go; take the list out first so that nothing sees it half
     // emptied.
@@ -300,6 +345,19 @@ int32_t UndoManager::GetCurrentCheckpointNumber() const
         return 0;
     }
     return mCheckpoints[mCurrentIndex]->GetNumber();
+}
+
+int32_t UndoManager::GetSceneStateNumber() const
+{
+    for (int32_t index = std::min(mCurrentIndex, GetCheckpointCount() - 1); index >= 0; --index)
+    {
+        const Handle<Checkpoint>& record = mCheckpoints[static_cast<size_t>(index)];
+        if (record.Valid() && record->ChangesScene())
+        {
+            return record->GetNumber();
+        }
+    }
+    return 0;
 }
 
 const char* UndoManager::GetUndoTitle() const
@@ -334,6 +392,11 @@ void UndoManager::SetCheckpointAddedHook(CheckpointAddedHook hook)
 void UndoManager::SetSceneChangedHook(SceneChangedHook hook)
 {
     sSceneChangedHook = hook;
+}
+
+void UndoManager::SetProjectFileChangedHook(ProjectFileChangedHook hook)
+{
+    sProjectFileChangedHook = hook;
 }
 
 void InstallUndoManager(const Handle<AppRoot>& root)
@@ -378,18 +441,32 @@ int GetCurrentInstancePool()
     return root.Valid() ? root->GetPool() : 0;
 }
 
-int32_t GetCurrentCheckpointNumber()
+namespace
+{
+// The current instance's number of the kind, moved on by every change without an undo step: far apart from
+// the record numbers, so that no undo count brings a changed state back to the saved number; wrapping, as
+// unsigned arithmetic, is harmless.
+int32_t HostNumber(int32_t (UndoManager::*number)() const)
 {
     Handle<UndoManager> manager = GetCurrentUndoManager();
     if (!manager.Valid())
     {
         return 0;
     }
-    // Far apart from the record numbers, so that no undo count brings a changed state back to the saved
-    // number; wrapping, as unsigned arithmetic, is harmless.
     constexpr uint32_t kChangeStride = 1000003u;
-    return static_cast<int32_t>(static_cast<uint32_t>(manager->GetCurrentCheckpointNumber()) +
+    return static_cast<int32_t>(static_cast<uint32_t>(((*manager).*number)()) +
                                 kChangeStride * static_cast<uint32_t>(manager->GetChangesWithoutUndo()));
+}
+} // namespace
+
+int32_t GetCurrentCheckpointNumber()
+{
+    return HostNumber(&UndoManager::GetCurrentCheckpointNumber);
+}
+
+int32_t GetSceneStateNumber()
+{
+    return HostNumber(&UndoManager::GetSceneStateNumber);
 }
 
 void NoteChangeWithoutUndo()

@@ -30,6 +30,20 @@ public:
         // Applies the change again.
         virtual void Redo() = 0;
         virtual uint32_t GetTypeIdentifier() const = 0;
+        // Whether the undo (or the redo) would change nothing now because what it needs was taken since; a
+        // record that refuses says why itself. The history then stays where it was, so the same step is
+        // offered again once the way is clear.
+        virtual bool Refuses(bool redo)
+        {
+            (void)redo;
+            return false;
+        }
+        // Whether undoing or redoing the record changes what the project file holds (a settings edit that was
+        // written to the file at once): the host then writes the file again.
+        virtual bool ChangesProjectFile() const { return false; }
+        // Whether the record changes what a save of the scene writes: such an edit, written at once, leaves
+        // the scene as saved.
+        virtual bool ChangesScene() const { return !ChangesProjectFile(); }
         // Whether the record accepts the merge field; only asked by AddMergeableCheckpoint.
         virtual bool CanMerge(int32_t field) const
         {
@@ -92,9 +106,23 @@ public:
     void Undo();
     void Redo();
     void Clear();
+    // While held the history stays as it is: the scenes an export opens in the instance for a while clear
+    // nothing, undo and redo wait (they would apply to the wrong scene), and nothing is recorded. Pairs nest.
+    void Hold() { ++mHoldDepth; }
+    void Release()
+    {
+        if (mHoldDepth > 0)
+        {
+            --mHoldDepth;
+        }
+    }
+    bool IsHeld() const { return mHoldDepth > 0; }
 
     // 0 with nothing current.
     int32_t GetCurrentCheckpointNumber() const;
+    // The number of the newest record up to the current one that changes the scene (ChangesScene); 0 with
+    // none. Edits written to the project file at once do not make the scene differ from its save.
+    int32_t GetSceneStateNumber() const;
     // An edit that the history does not keep still changes what a save writes: counted until the next Clear,
     // so that the host asks before closing.
     void NoteChangeWithoutUndo() { ++mChangesWithoutUndo; }
@@ -112,10 +140,15 @@ public:
     // Called after an undo or redo has applied a record: the editor's scene-changed notification.
     using SceneChangedHook = void (*)(int pool);
     static void SetSceneChangedHook(SceneChangedHook hook);
+    // Called after an undo or redo of a record that changes what the project file holds: the host writes it,
+    // as the edit itself did.
+    using ProjectFileChangedHook = void (*)();
+    static void SetProjectFileChangedHook(ProjectFileChangedHook hook);
 
 private:
     bool HasCurrentScene() const;
     void NotifySceneChanged();
+    static void NoteProjectFileChange(const Handle<Checkpoint>& record);
 
     std::vector<Handle<Checkpoint>> mCheckpoints;
     int32_t mGroupDepth = 0;
@@ -125,6 +158,7 @@ private:
     int32_t mCurrentIndex = -1;
     int32_t mRunningCounter = 0;
     int32_t mChangesWithoutUndo = 0;
+    int32_t mHoldDepth = 0;
 };
 
 // Creates a record of kind T in the pool with its title; not yet added to any history.
@@ -154,6 +188,9 @@ int GetCurrentInstancePool();
 // The number the host compares with the one it kept at the last save: the current instance's current
 // checkpoint number (0 unless it is the editor instance), moved on by every change without an undo step.
 int32_t GetCurrentCheckpointNumber();
+// The same from the scene state number: it moves only with what a save of the scene writes, so that edits
+// already written to the project file leave nothing for a save to do (an export need not save first).
+int32_t GetSceneStateNumber();
 // Marks the edited scene and project changed for an edit that records no step; nothing outside the editor
 // instance.
 void NoteChangeWithoutUndo();
@@ -167,4 +204,14 @@ void EndUndoGroup();
 // EndGroupAsSteps and AbandonGroup on the recording history; nothing without one.
 void EndUndoGroupAsSteps();
 void AbandonUndoGroup();
+
+// The pair around a scope: one command, tool call or menu item made of several edits is one step.
+class UndoGroupScope
+{
+public:
+    UndoGroupScope() { BeginUndoGroup(); }
+    ~UndoGroupScope() { EndUndoGroup(); }
+    UndoGroupScope(const UndoGroupScope&) = delete;
+    UndoGroupScope& operator=(const UndoGroupScope&) = delete;
+};
 } // namespace Tvr

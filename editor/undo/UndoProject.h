@@ -43,6 +43,7 @@ public:
     static constexpr uint32_t kTypeIdentifier = static_cast<uint32_t>(MakeTypeID("UPRJ"));
     uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
     bool CanMerge(int32_t field) const override { return field != 4; }
+    bool ChangesProjectFile() const override { return true; }
 
     void SetBefore(const ProjectInfo& info);
     void SetAfter(const ProjectInfo& info);
@@ -83,6 +84,7 @@ public:
     uint32_t GetTypeIdentifier() const override { return kTypeIdentifier; }
     // Field 0 is a step of its own; any other keys a stream of edits of one field (typing a name).
     bool CanMerge(int32_t field) const override { return field != 0; }
+    bool ChangesProjectFile() const override { return true; }
     ~UndoChangeProjectSettings() override;
 
     void SetBefore();

@@ -19,6 +19,7 @@
 namespace
 {
 ClientCommon_Windows::CheckpointSource sCheckpointSource = nullptr;
+ClientCommon_Windows::CheckpointSource sSceneStateSource = nullptr;
 void (*sStopMerging)() = nullptr;
 ClientCommon_Windows::SaveScene sSaveScene = nullptr;
 ClientCommon_Windows::ThemeHandler sThemeHandler = nullptr;
@@ -38,6 +39,11 @@ ShutdownQuestion sQuestion;
 int32_t CurrentCheckpoint()
 {
     return sCheckpointSource != nullptr ? sCheckpointSource() : 0;
+}
+
+int32_t CurrentSceneState()
+{
+    return sSceneStateSource != nullptr ? sSceneStateSource() : CurrentCheckpoint();
 }
 } // namespace
 
@@ -246,6 +252,11 @@ void ClientCommon_Windows::SetCheckpointSource(CheckpointSource source, void (*s
     sStopMerging = stopMerging;
 }
 
+void ClientCommon_Windows::SetSceneStateSource(CheckpointSource source)
+{
+    sSceneStateSource = source;
+}
+
 void ClientCommon_Windows::SetSaveScene(SaveScene save)
 {
     sSaveScene = save;
@@ -256,6 +267,11 @@ bool ClientCommon_Windows::HasUnsavedChanges() const
     return mSavedCheckpoint != CurrentCheckpoint();
 }
 
+bool ClientCommon_Windows::HasUnsavedSceneEdits() const
+{
+    return mSavedSceneState != CurrentSceneState();
+}
+
 void ClientCommon_Windows::MarkSceneSaved()
 {
     if (sStopMerging != nullptr)
@@ -263,6 +279,7 @@ void ClientCommon_Windows::MarkSceneSaved()
         sStopMerging();
     }
     mSavedCheckpoint = CurrentCheckpoint();
+    mSavedSceneState = CurrentSceneState();
 }
 
 HostDialogs::Answer ClientCommon_Windows::ConfirmUnsavedChanges(bool quitting)

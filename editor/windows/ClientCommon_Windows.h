@@ -91,10 +91,15 @@ public:
     // after a save must make a record of its own, or it would join the saved one and leave the scene
     // looking saved.
     static void SetCheckpointSource(CheckpointSource source, void (*stopMerging)() = nullptr);
+    // The number that moves only with what a save of the scene writes (edits written to the project file at
+    // once leave it); without one the checkpoint number serves.
+    static void SetSceneStateSource(CheckpointSource source);
     // Saves the scene; false when the save did not happen (cancelled, or saving is not available).
     using SaveScene = bool (*)();
     static void SetSaveScene(SaveScene save);
     bool HasUnsavedChanges() const;
+    // Whether a save of the scene would write anything new: not after edits already in the project file.
+    bool HasUnsavedSceneEdits() const;
     void MarkSceneSaved();
 
     /* Light or dark */
@@ -130,6 +135,7 @@ protected:
     bool mRunning = false;
     bool mActive = false;
     int32_t mSavedCheckpoint = 0;
+    int32_t mSavedSceneState = 0;
     std::string mProjectFolder;
     std::string mScenePath;
     std::string mSceneFolder;

@@ -209,7 +209,8 @@ std::string EditorClient_Windows::GetGameName()
 
 bool EditorClient_Windows::SaveBeforeExport(bool ask)
 {
-    if (!HasUnsavedChanges())
+    // Settings edits are in the project file already: only edits of the scene itself call for a save.
+    if (!HasUnsavedSceneEdits())
     {
         return true;
     }
@@ -242,14 +243,8 @@ void EditorClient_Windows::StartDeployment(const char* location, uint64_t target
     {
         return;
     }
-    // The build opens the game's scenes in the editor's instance, and each scene it opens starts the undo
-    // history afresh: a scene saved before is still what its file holds, and stays counted as saved.
-    const bool saved = !HasUnsavedChanges();
+    // The build puts the editor's scene and its history back as they were: whether it is saved stays as is.
     sExport.startDeployment(location, target);
-    if (saved)
-    {
-        MarkSceneSaved();
-    }
 }
 
 void EditorClient_Windows::ExportGameToFolder(uint64_t target)

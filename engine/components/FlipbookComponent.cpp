@@ -198,6 +198,10 @@ void FlipbookComponent::SetAsset(const Handle<FlipbookAsset>& flipbook)
     // and the picture would go on showing that frame.
     mOutputImage = Handle<ImageAsset>();
     Reset();
+    if (!mFlipbook.Valid())
+    {
+        UpdateStatsString();
+    }
 }
 
 bool FlipbookComponent::CheckLoadCompleted() const
@@ -305,8 +309,18 @@ void FlipbookComponent::CreateCurrentFrame()
 
 void FlipbookComponent::UpdateStatsString()
 {
-    if (!IsEditor(GetPool()) || !mFlipbook.Valid())
+    if (!IsEditor(GetPool()))
     {
+        return;
+    }
+    if (!mFlipbook.Valid())
+    {
+        // No flipbook (an undo back to "(none)"): no statistics of the one before.
+        if (mFrameStatistics.Valid())
+        {
+            mFrameStatistics->Set("");
+            mCompressionStatistics->Set("");
+        }
         return;
     }
     if (!mFrameStatistics.Valid())

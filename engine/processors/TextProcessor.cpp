@@ -282,7 +282,9 @@ void TextProcessor::Process()
         }
         if (!object->GetEnabled())
         {
-            Handle<GameObjectReference> cursor = text->GetCursorObject();
+            // Only a running game hides the cursor of a hidden box: in the editor that would be an edit of
+            // another object, made by drawing, that no undo step knows.
+            Handle<GameObjectReference> cursor = playerMode ? text->GetCursorObject() : Handle<GameObjectReference>();
             if (cursor.Valid() && cursor->GetValue() != 0)
             {
                 hiddenCursors.push_back(cursor);

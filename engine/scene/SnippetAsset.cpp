@@ -242,6 +242,10 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene, const GameO
 
     std::vector<Handle<GameObject>> collected;
     scene->FindObjectsByComponentType(SnippetMarker::kTypeIdentifier, collected);
+    // The identifiers this refresh replaces, alone: the scene's monitor also keeps those of every batch read
+    // before (a paste's copies, this snippet's own records made anew), each applied once in its batch already;
+    // applied again they would point the scene's references at copies.
+    const Handle<ReferenceMonitor> changes(ObjectTracker::CreateObject<ReferenceMonitor>(pool));
     std::vector<Handle<GameObject>> toRemove;
     std::vector<Handle<GameObject>> toAdd;
     for (const Handle<GameObject>& oldRoot : collected)
@@ -262,9 +266,7 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene, const GameO
         {
             continue;
         }
-        const Handle<ReferenceMonitor> monitor =
-            sceneManager.Valid() ? sceneManager->GetReferenceMonitor() : Handle<ReferenceMonitor>();
-        MatchObjects(oldRoot, fresh, monitor);
+        MatchObjects(oldRoot, fresh, changes);
 
         const int childIndex = parent.Valid() ? parent->GetChildIndex(oldRoot) : -1;
         const int32_t layer = oldRoot->GetLayer();
@@ -287,10 +289,7 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene, const GameO
         {
             newRoot->GetName()->Set(name->CString());
         }
-        if (monitor.Valid())
-        {
-            monitor->IdentifierChanged(identifier, newRoot->GetPersistentIdentifier());
-        }
+        changes->IdentifierChanged(identifier, newRoot->GetPersistentIdentifier());
         if (selection.Valid() && selection->IsSelected(oldRoot))
         {
             selection->SetSelection(newRoot);
@@ -310,11 +309,21 @@ void SnippetAsset::RefreshSceneInstances(const Handle<Scene>& scene, const GameO
     {
         scene->AddObject(object);
     }
+    // Every reference the scene's monitor knows (the new instances' among them) follows this refresh's
+    // changes; the monitor keeps them, so that a caller can find what an object became.
     const Handle<ReferenceMonitor> monitor =
         sceneManager.Valid() ? sceneManager->GetReferenceMonitor() : Handle<ReferenceMonitor>();
     if (monitor.Valid())
     {
-        monitor->BringReferencesUpToDate();
+        for (const Handle<GameObjectReference>& reference : monitor->GetMonitoredReferences())
+        {
+            changes->RegisterReference(reference);
+        }
+        changes->BringReferencesUpToDate();
+        for (const auto& [from, to] : changes->GetIdentifierChanges())
+        {
+            monitor->IdentifierChanged(from, to);
+        }
     }
     // Numbered anew only when instances were rebuilt: a refresh that rebuilt none changes nothing.
     if (!toRemove.empty())

@@ -3,6 +3,7 @@
 // against the interface's keys.
 #include "editor/shell/Alert.h"
 #include "editor/undo/UndoComponents.h"
+#include "editor/undo/UndoManager.h"
 #include "editor/windows/Shortcuts.h"
 #include "engine/app/AppRoot.h"
 #include "engine/core/ObjectTracker.h"
@@ -291,6 +292,47 @@ TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)
     shell.redoItem->action(shell.redoItem->userData);
     EXPECT_EQ("Undo " + title, shell.undoItem->name);
     EXPECT_EQ("Redo", shell.redoItem->name);
+
+    // Another scene starts an empty history: nothing of the scene before is offered, and the Redo item, chosen
+    // all the same, offers nothing afterwards either.
+    Chord({kControl}, 'Z');
+    ASSERT_TRUE(shell.redoItem->enabled);
+    Tvr::CreateNewScene();
+    Frame();
+    EXPECT_EQ("Redo", shell.redoItem->name);
+    EXPECT_FALSE(shell.redoItem->enabled);
+    EXPECT_EQ("Undo", shell.undoItem->name);
+    EXPECT_FALSE(shell.undoItem->enabled);
+    shell.redoItem->action(shell.redoItem->userData);
+    EXPECT_EQ("Undo", shell.undoItem->name);
+    EXPECT_FALSE(shell.undoItem->enabled);
+}
+
+// An Edit menu command over a selection of several objects is one step: one Ctrl+Z undoes it on all of them.
+TEST_F(EditorShortcutsTest, AnEditCommandOverTheSelectionIsOneStep)
+{
+    EditorShell& shell = EditorShell::Get();
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    Tvr::SelectAllObjects();
+    ASSERT_GE(Tvr::GetSelectionCount(), 3);
+    Frame();
+    for (const char* command : {"Edit/Flip Horizontal", "Edit/Flip Vertical"})
+    {
+        SCOPED_TRACE(command);
+        MenuItem* item = FindMenuItem(*shell.mainMenu, command);
+        ASSERT_NE(nullptr, item);
+        const std::vector<unsigned char> before = SceneBytes();
+        const int32_t index = Tvr::GetCurrentUndoManager()->GetCurrentIndex();
+        item->action(item->userData);
+        EXPECT_EQ(index + 1, Tvr::GetCurrentUndoManager()->GetCurrentIndex());
+        const std::vector<unsigned char> after = SceneBytes();
+        EXPECT_NE(before, after);
+        Chord({kControl}, 'Z');
+        EXPECT_EQ(before, SceneBytes());
+        Chord({kControl, kShift}, 'Z');
+        EXPECT_EQ(after, SceneBytes());
+    }
 }
 
 TEST_F(EditorShortcutsTest, ATextFieldKeepsItsKeys)

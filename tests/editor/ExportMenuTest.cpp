@@ -3,7 +3,10 @@
 // with its folder to open; the desktop's opener gets that folder as a file address through a fixed argv.
 #include "editor/shell/Alert.h"
 #include "editor/undo/UndoProject.h"
+#include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "tests/editor/ExportWiring.h"
 #include "tests/editor/PaneFixture.h"
 #include "tests/support/TempFolder.h"
@@ -209,6 +212,82 @@ TEST_F(ExportMenuTest, UnsavedChangesAreSavedBeforeAnExport)
         EXPECT_EQ(!yes, mClient->HasUnsavedChanges());
         EXPECT_EQ(!yes, mClient->GetWindowTitle().find('*') != std::string::npos) << mClient->GetWindowTitle();
     }
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
+}
+
+// An export builds from the saved files and leaves the editor's scene as it was: answered No, the unsaved
+// edit is still there, still unsaved and still undoable; answered Yes, the saved scene keeps its history. A
+// scene never saved keeps what it holds too.
+TEST_F(ExportMenuTest, AnExportKeepsTheOpenSceneItsEditsAndItsHistory)
+{
+    Start();
+    InstallExports();
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    EditorClient_Windows::SetSceneOperations(operations);
+    const uint64_t web = Tvr::CreateExportPackage();
+    Tvr::SetExportPackageName(web, "Web");
+    Tvr::SetExportPackageType(web, 2);
+    const std::string package = mRoot / "Shore.tvk";
+    const auto objects = [] { return Tvr::GetEditorRoot(false)->GetSceneManager()->GetCurrentScene()->GetObjectCount(); };
+    // Right after opening, only settings edits made (the target, written to the project file at once): the
+    // export asks nothing and goes ahead.
+    ClientCommon_Windows::SetSceneStateSource(&Tvr::GetSceneStateNumber);
+    {
+        auto owned = std::make_unique<SaveFirstDialogs>(HostDialogs::Answer::Cancel, package);
+        SaveFirstDialogs* dialogs = owned.get();
+        mClient->SetDialogs(std::move(owned));
+        MenuItem* item = ExportItem("Web");
+        ASSERT_NE(nullptr, item);
+        item->action(item->userData);
+        FramesUntilExported();
+        EXPECT_EQ(0, dialogs->asked);
+        EXPECT_TRUE(std::filesystem::exists(package));
+    }
+    const struct
+    {
+        const char* scene; // null: a new scene, never saved
+        HostDialogs::Answer answer;
+    } kCases[] = {{"Shore.sne", HostDialogs::Answer::No},
+                  {"Shore.sne", HostDialogs::Answer::Yes},
+                  {nullptr, HostDialogs::Answer::No}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.scene != nullptr ? c.scene : "new scene") +
+                     (c.answer == HostDialogs::Answer::Yes ? ", Yes" : ", No"));
+        if (c.scene != nullptr)
+        {
+            ASSERT_TRUE(mClient->OpenSceneCommand(c.scene, true));
+        }
+        else
+        {
+            mClient->NewSceneCommand(true);
+        }
+        Frame();
+        const int start = objects();
+        ASSERT_NE(0u, Tvr::CreateEmptyObject());
+        const std::string title = Tvr::GetUndoTitle() != nullptr ? Tvr::GetUndoTitle() : "";
+        ASSERT_FALSE(title.empty());
+        std::filesystem::remove(package);
+        mClient->SetDialogs(std::make_unique<SaveFirstDialogs>(c.answer, package));
+        MenuItem* item = ExportItem("Web");
+        ASSERT_NE(nullptr, item);
+        item->action(item->userData);
+        FramesUntilExported();
+        Frame();
+        EXPECT_TRUE(std::filesystem::exists(package));
+        EXPECT_EQ(start + 1, objects());
+        EXPECT_EQ(c.answer == HostDialogs::Answer::No, mClient->HasUnsavedChanges());
+        ASSERT_NE(nullptr, Tvr::GetUndoTitle());
+        EXPECT_EQ(title, Tvr::GetUndoTitle());
+        Tvr::PerformUndo();
+        EXPECT_EQ(start, objects());
+        Tvr::PerformRedo();
+        EXPECT_EQ(start + 1, objects());
+    }
+    ClientCommon_Windows::SetSceneStateSource(nullptr);
     ClientCommon_Windows::SetCheckpointSource(nullptr);
     EditorClient_Windows::SetSceneOperations({});
 }

@@ -386,6 +386,9 @@ TEST_F(InterfaceProjectTest, ProjectSettingsEditsUndoToTheSavedBytes)
         {"delete a target", false, [&] { DeleteExportPackage(target); }},
         {"type the stage size", false,
          [&] { typed("1280", [](const char* text) { SetViewportSize(std::atoi(text), 720); }); }},
+        // The width alone, the height as it is: a step of its own all the same.
+        {"change the stage width alone", true,
+         [this] { SetViewportSize(1000, static_cast<int32_t>(mRoot->GetProject()->GetViewportSize().y)); }},
         {"switch the MCP server", true, [] { SetMcpServerEnabled(true); }},
         {"type the MCP port", false,
          [&] { typed("9123", [](const char* text) { SetMcpServerPort(static_cast<uint32_t>(std::atoi(text))); }); }},
@@ -396,8 +399,11 @@ TEST_F(InterfaceProjectTest, ProjectSettingsEditsUndoToTheSavedBytes)
         StopUndoMerging();
         const int32_t steps = Steps();
         const Bytes before = Save();
+        const int32_t saved = GetSceneStateNumber();
         c.edit();
         EXPECT_EQ(steps + 1, Steps());
+        // Written to the project file at once (and again by its undo and redo): the scene itself is as saved.
+        EXPECT_EQ(saved, GetSceneStateNumber());
         ExpectRoundTrip(before);
         if (c.again)
         {

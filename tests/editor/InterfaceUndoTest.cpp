@@ -331,6 +331,7 @@ TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatMarkTheSceneChanged)
         {"the MCP port", [] { SetMcpServerPort(GetMcpServerPort() + 1); }},
     };
     const int32_t start = GetCurrentCheckpointNumber();
+    const int32_t scene = GetSceneStateNumber();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -339,6 +340,8 @@ TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatMarkTheSceneChanged)
         c.change();
         EXPECT_EQ(steps + 1, Steps());
         EXPECT_NE(saved, GetCurrentCheckpointNumber());
+        // Written to the project file at once: a save of the scene would write nothing new.
+        EXPECT_EQ(scene, GetSceneStateNumber());
         StopUndoMerging();
     }
     // Setting what is already there changes nothing.
@@ -346,11 +349,18 @@ TEST_F(InterfaceUndoTest, ProjectSettingsEditsAreStepsThatMarkTheSceneChanged)
     SetClockTimeScale(0, 0.25f);
     SetMcpServerPort(GetMcpServerPort());
     EXPECT_EQ(now, GetCurrentCheckpointNumber());
+    // A scene edit moves both numbers, also under a settings edit after it.
+    ASSERT_NE(0u, CreateEmptyObject());
+    const int32_t edited = GetSceneStateNumber();
+    EXPECT_NE(scene, edited);
+    AddClock("Fast", 2.0f);
+    EXPECT_EQ(edited, GetSceneStateNumber());
     while (mUndo->GetCurrentIndex() >= 0)
     {
         mUndo->Undo();
     }
     EXPECT_EQ(start, GetCurrentCheckpointNumber());
+    EXPECT_EQ(scene, GetSceneStateNumber());
 }
 
 /* Placement commands, copies and the links of snippets */

@@ -16,6 +16,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLayers.h"
+#include "engine/scene/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SnippetAsset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1005,5 +1009,60 @@ TEST_F(InterfaceUndoWalkTest, UndoAndADroppedRedoTailGiveTheHeapBack)
                 double(dropped - start) / records);
     EXPECT_LT(undone - edited, 64LL * records) << "undo presses hold more than their records take for a redo";
     EXPECT_LT(dropped - start, 16LL * records) << "a dropped redo tail keeps memory";
+}
+// A copy of the Brass Key saved as a snippet, and both undone: the key's own references (its Draggable
+// actions name the key itself) stay the key's, also once the scene's snippet instances are rebuilt and the
+// scene edited after it.
+TEST_F(InterfaceUndoWalkTest, ACopySavedAsASnippetAndUndoneLeavesTheOriginalsReferences)
+{
+    Start("Shore.sne");
+    // Opened as the editor opens a scene: through the scene manager, whose reference monitor then knows
+    // every reference the scene holds.
+    {
+        Handle<Archive> archive = SceneFile::Write(mScene, false, nullptr);
+        uint8_t* bytes = nullptr;
+        size_t size = 0;
+        archive->EncodeBuffer(&bytes, size);
+        Handle<SceneAsset> asset(ObjectTracker::CreateObject<SceneAsset>(mRoot->GetPool()));
+        // As the asset database hands over a file's bytes: the asset says whether they are left to the caller.
+        if (asset->DecodeRawData(bytes, static_cast<int>(size)))
+        {
+            delete[] bytes;
+        }
+        ASSERT_TRUE(asset->Loaded());
+        mRoot->GetSceneManager()->ConstructScene(asset);
+        mRoot->GetSceneManager()->SelectScene(asset);
+        mScene = mRoot->GetSceneManager()->GetCurrentScene();
+        ASSERT_TRUE(mScene.Valid());
+    }
+    uint64_t key = 0;
+    for (const Handle<GameObject>& object : mScene->GetObjects())
+    {
+        if (object->GetName().Valid() && std::strcmp(object->GetName()->CString(), "Brass Key") == 0)
+        {
+            key = object->GetUniqueID();
+        }
+    }
+    ASSERT_NE(0u, key);
+    const Bytes start = State();
+    SetSelection(key);
+    CopySelectedObjects();
+    PasteObjects();
+    const uint64_t copy = GetSelectedObject(0);
+    ASSERT_NE(key, copy);
+    const std::string path = mFolder / "Brass Key 2.snip";
+    ASSERT_TRUE(SaveObjectAsSnippet(copy, path.c_str()));
+    RebuildSnippetInstances(copy);
+    mUndo->Undo();
+    mUndo->Undo();
+    EXPECT_EQ(start, State());
+    // What the frame's snippet processor does for a snippet whose file changed.
+    Handle<SnippetAsset> snippet =
+        mRoot->GetAssetDatabase()->GetAsset<SnippetAsset>(mRoot->GetAssetDatabase()->ConvertToRelativePath(path.c_str()).c_str());
+    ASSERT_TRUE(snippet.Valid());
+    snippet->RefreshSceneInstances(mScene);
+    SetObjectLocked(key, true);
+    mUndo->Undo();
+    EXPECT_EQ(start, State());
 }
 } // namespace Tvr::Test

@@ -322,8 +322,8 @@ TEST_F(ProjectReferencesTest, TheOpenScenesRenameOrMoveUndoneKeepsItOpenWithEver
 
 // Another program put a file or folder where a renamed file or a moved folder was: undoing the rename or
 // the move says so, in the alert and the log, and leaves everything where it is: the renamed file, the newer
-// one, and every reference to the renamed file (nothing is pointed at the newer file). The redo after it
-// changes nothing either.
+// one, and every reference to the renamed file (nothing is pointed at the newer file). The history stays
+// where it was, so that the same step is undone once the way is clear.
 TEST_F(ProjectReferencesTest, AnUndoWhoseOldPlaceWasTakenSinceChangesNothingAndSaysSo)
 {
     std::vector<std::string> log;
@@ -377,13 +377,20 @@ TEST_F(ProjectReferencesTest, AnUndoWhoseOldPlaceWasTakenSinceChangesNothingAndS
         EXPECT_TRUE(fs::exists(P(c.to)));
         EXPECT_EQ(files, Files());
         EXPECT_TRUE(Names(Saved(), c.named));
+        // The refused undo left the history where it was: with the other program's file gone, the next
+        // Ctrl+Z undoes the same step (not the one before it), and Ctrl+Y redoes it.
+        fs::remove_all(P(c.from));
+        Refresh();
+        Chord({kControl}, 'Z');
+        Settle();
+        EXPECT_EQ("", AlertMessage());
+        EXPECT_TRUE(fs::exists(P(c.from)));
+        EXPECT_FALSE(fs::exists(P(c.to)));
         Chord({kControl}, 'Y');
         Settle();
         EXPECT_TRUE(fs::exists(P(c.to)));
         EXPECT_EQ(files, Files());
         EXPECT_TRUE(Names(Saved(), c.named));
-        fs::remove_all(P(c.from));
-        Refresh();
     }
     ClientCommon_Windows::SetLogSink(nullptr);
 

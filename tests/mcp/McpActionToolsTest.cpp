@@ -283,4 +283,37 @@ TEST_F(McpActionToolsTest, UpdateWritesFieldsAsOneStepPerActionAndSkipsIndexesOu
     EXPECT_EQ(actions[2]["Wait"][0]["fields"][0]["value"], 2.5) << actions.dump();
     ExpectUndoRedo(before, "update_action_sequence");
 }
+// A Check Variable's value (a value reference) changed twice: each change is a step of its own, and the two
+// undos give back the value before each.
+TEST_F(McpActionToolsTest, EachValueChangeOfACheckIsAStep)
+{
+    constexpr uint32_t kCheck = Tvr::MakeTypeID("ATCV");
+    ASSERT_NE(nullptr, Tvr::AddActionToSequence(kCheck, Id()));
+    const McpJson record = McpJson::parse(Ok("get_action_list", {{"typeID", kCheck}}))["items"][0];
+    McpJson value;
+    for (const McpJson& field : record["fields"])
+    {
+        if (field["name"] == "Value")
+        {
+            value = field;
+        }
+    }
+    ASSERT_FALSE(value.is_null()) << record.dump();
+    const std::string start = Saved();
+    std::vector<std::string> states{start};
+    for (const char* text : {"24.28", "-3.74"})
+    {
+        SCOPED_TRACE(text);
+        const int32_t steps = Steps();
+        EXPECT_EQ(Ok("update_action_sequence", Edit({{{"index", 3}, {"fields", {{{"fieldID", value["id"]}, {"value", text}}}}}})),
+                  R"(["Updated 1 actions."])");
+        EXPECT_EQ(Steps(), steps + 1);
+        states.push_back(Saved());
+        EXPECT_NE(states[states.size() - 2], states.back());
+    }
+    mUndo->Undo();
+    EXPECT_EQ(states[1], Saved());
+    mUndo->Undo();
+    EXPECT_EQ(start, Saved());
+}
 } // namespace

@@ -1,6 +1,7 @@
 // Edits made through the MCP server of a windowed tavrel-editor (on a virtual X display) and undone with the
 // editor's own shortcut, Ctrl+Z, as real key events (xdotool): after each undo the saved scene is the file
-// saved before the edit, byte for byte, and Ctrl+Shift+Z brings back the file saved after it.
+// saved before the edit, byte for byte, and Ctrl+Shift+Z brings back the file saved after it. Each call of a
+// settings tool is one step as well, and its undo and redo write the project file as it was before and after.
 //
 //   node McpUndoKeysTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -60,6 +61,7 @@ async function startDisplay() {
 
 const projectFolder = path.join(workFolder, "sample-game");
 const sceneFile = path.join(projectFolder, "Shore.sne");
+const projectFile = path.join(projectFolder, "sample-game.tvp");
 
 await startDisplay();
 fs.rmSync(workFolder, { recursive: true, force: true });
@@ -115,16 +117,16 @@ async function keys(combination) {
         await xdotool("sleep", "0.1");
     }
 }
-// Presses the shortcut until the saved file is the one expected (each press is one step), with a deadline.
-async function expectAfterKeys(combination, expected, what, other) {
+// Presses the shortcut once (one step) and waits until the file read is the one expected, with a deadline.
+async function expectAfterKeys(combination, expected, what, other, read = saved) {
     await keys(combination);
     let last = null;
     const reached = await until(async () => {
-        last = await saved();
+        last = await read();
         return last.equals(expected);
     }, 20);
     if (!reached) {
-        fail(`${what}: the saved scene is not the expected file (${last?.length} bytes, expected ${expected.length}; ` +
+        fail(`${what}: the file is not the expected one (${last?.length} bytes, expected ${expected.length}; ` +
              `${last?.equals(other) ? "unchanged by the keys" : "changed by them"})`);
     }
 }
@@ -151,6 +153,40 @@ for (const [what, tool, args] of edits) {
     }
     await expectAfterKeys("ctrl+z", before, `undo of ${what}`, after);
     await expectAfterKeys("ctrl+shift+z", after, `redo of ${what}`, before);
+}
+
+// The settings tools write the project file at once: one Ctrl+Z gives back the whole call, in the file too.
+const projectBytes = async () => fs.readFileSync(projectFile);
+let button = null;
+let target = null;
+const settingsEdits = [
+    ["four general settings", "set_project_settings",
+     () => ({ title: "Hand", company: "Hand Co", copyright: "2026 Hand", gridUnits: 24 })],
+    ["the stage width alone", "set_project_settings", () => ({ stageWidth: 1000 })],
+    ["a button with its keys", "create_virtual_button", () => ({ name: "Jump", keys: ["Z"] })],
+    ["a button renamed", "update_virtual_button", () => ({ identifier: button, name: "Leap" })],
+    ["an axis with its axes", "create_virtual_axis", () => ({ name: "Walk", axes: ["Left Stick X"] })],
+    ["an achievement with its type", "create_achievement", () => ({ name: "Lit", type: "Percentage" })],
+    ["a target with its name", "create_export_target", () => ({ name: "Lin", type: "Linux" })],
+    ["a clock", "create_clock", () => ({ name: "Slow", timeScale: 0.5 })],
+    ["a clock's name and scale", "update_clock", () => ({ index: 1, name: "Tide", timeScale: 2 })],
+    ["a target deleted", "delete_export_target", () => ({ identifier: target })],
+    ["a button deleted", "delete_virtual_button", () => ({ identifier: button })],
+];
+for (const [what, tool, args] of settingsEdits) {
+    const before = await projectBytes();
+    const text = await ok(tool, args());
+    if (tool === "create_virtual_button") {
+        button = JSON.parse(text).identifier;
+    } else if (tool === "create_export_target") {
+        target = JSON.parse(text).identifier;
+    }
+    const after = await projectBytes();
+    if (before.equals(after)) {
+        fail(`${what}: the call did not write the project file`);
+    }
+    await expectAfterKeys("ctrl+z", before, `undo of ${what}`, after, projectBytes);
+    await expectAfterKeys("ctrl+shift+z", after, `redo of ${what}`, before, projectBytes);
 }
 
 await client.close();

@@ -679,6 +679,14 @@ TEST_F(FlipbookEditorTest, StatisticsTextsAndFieldsShowTheFlipbook)
     ASSERT_NE(fields, nullptr);
     EXPECT_STREQ(fields[0].value.text, "walk.flip");
     EXPECT_STREQ(fields[1].value.text, "Frame Count: 10");
+    // Taken off again (as an undo back to "(none)" does), no statistics of it stay.
+    c->SetAsset(Handle<FlipbookAsset>());
+    EXPECT_STREQ(c->GetFrameStatistics()->CString(), "");
+    EXPECT_STREQ(c->GetCompressionStatistics()->CString(), "");
+    FieldInstance* none = c->GetInfo(false);
+    ASSERT_NE(none, nullptr);
+    EXPECT_STREQ(none[0].value.text, "(none)");
+    EXPECT_STREQ(none[1].value.text, "");
 
     Handle<FlipbookAssetImportSettings> settings(ObjectTracker::CreateObject<FlipbookAssetImportSettings>(mPool));
     settings->SetFramesPerSecond(12.7f);

@@ -358,6 +358,13 @@ TEST_F(TextProcessorTest, EditorDrawsTheWholeTextOpaqueAndSilent)
     EXPECT_TRUE(SoundLog().empty());
     // The editor keeps its atlases' pixels.
     EXPECT_NE(mFont->GetTextureForCharacter(20, 'a')->GetPixels(), nullptr);
+
+    // A hidden box leaves its cursor object as the author set it: only a running game hides it.
+    Handle<GameObject> cursor = AddObject("Cursor");
+    box->GetCursorObject()->SetValue(cursor->GetPersistentIdentifier());
+    ObjectOf(box)->SetEnabled(false);
+    RunFrame();
+    EXPECT_TRUE(cursor->GetEnabledFlag());
 }
 #endif
 } // namespace
