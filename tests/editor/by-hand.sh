@@ -225,8 +225,9 @@ click "${add_text_box[@]}"
 field "${name[@]}" Dialog
 field "${position_x[@]}" 0
 field "${position_y[@]}" -250
-# A new box shows the built-in text of its key, which is in no database of the project until a text is typed
-# for it: typed in the Inspector's Text field (the Inspector turned to its end), the key is added.
+# A new box shows the built-in text, which is in no database of the project until a text is typed for it:
+# typed in the Inspector's Text field (the Inspector turned to its end), it goes under a key of the box's own,
+# named after the box ("Dialog"), so that other new boxes keep theirs.
 wheel_down 800 300 10
 click 865 230
 shortcut ctrl a
@@ -241,7 +242,7 @@ window_place "Text Database Editor" floating
 # label). One click opens its text with the caret in it; Return breaks the line; a click outside ends the
 # edit.
 click $(at 220 487)
-type_text "Lorem Ipsum"
+type_text "Dialog"
 click $(at 395 68)
 shortcut ctrl a
 type_text "The tide is out."
@@ -252,12 +253,6 @@ settle 60
 click $(at 500 487)
 settle
 shot 11-text-database
-# Then the key renamed by a double click: the text box follows the rename (and the filter no longer shows it).
-double_click $(at 70 68)
-shortcut ctrl a
-type_text Dialog
-shortcut Return
-settle
 click $(at 750 12)
 settle
 wheel_down 800 300 5
