@@ -60,6 +60,12 @@ bool ExportAssetsJob::IsCopyable(size_t index, std::string& relative) const
     {
         return false;
     }
+    // A scene the editor holds that was never saved ("New Scene 1", kept aside while the game is built) has
+    // no file to pack: the game is built from the saved files, and it is none of them.
+    if (dynamic_cast<const SceneAsset*>(asset.Get()) != nullptr && !mDatabase->AssetExists(asset->GetPath()))
+    {
+        return false;
+    }
     relative = mDatabase->ConvertToRelativePath(asset->GetPath());
     return true;
 }

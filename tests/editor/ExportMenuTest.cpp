@@ -241,7 +241,7 @@ TEST_F(ExportMenuTest, AnExportKeepsTheOpenSceneItsEditsAndItsHistory)
         mClient->SetDialogs(std::move(owned));
         MenuItem* item = ExportItem("Web");
         ASSERT_NE(nullptr, item);
-        item->action(item->userData);
+        Choose(item);
         FramesUntilExported();
         EXPECT_EQ(0, dialogs->asked);
         EXPECT_TRUE(std::filesystem::exists(package));
@@ -274,7 +274,7 @@ TEST_F(ExportMenuTest, AnExportKeepsTheOpenSceneItsEditsAndItsHistory)
         mClient->SetDialogs(std::make_unique<SaveFirstDialogs>(c.answer, package));
         MenuItem* item = ExportItem("Web");
         ASSERT_NE(nullptr, item);
-        item->action(item->userData);
+        Choose(item);
         FramesUntilExported();
         Frame();
         EXPECT_TRUE(std::filesystem::exists(package));
@@ -346,7 +346,7 @@ TEST_F(ExportMenuTest, AFinishedGameExportSaysSoAndOffersItsFolder)
 
     std::filesystem::remove(mProject + "/sand.png");
     EditorClient_Windows::SetPlayersFolder(mRoot / "Players");
-    item->action(item->userData);
+    Choose(item);
     FramesUntilExported();
     Tvr::Test::WaitFor([] { return EditorShell::Get().GetAlert()->open; }, [this] { Frame(); },
                        std::chrono::seconds(30));
