@@ -6,13 +6,13 @@
 //   [SECTION] Shutdown
 #include "player_macos/PlayerClient_MacOS.h"
 
+#include "client/host/AssetWait.h"
 #include "client/host/FileSystem_Base.h"
 #include "client/host/InputSystem_Base.h"
 #include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/FileProblems.h"
 #include "engine/app/GenericStorage.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/network/CurlInitialization.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/setup/HostInterface.h"
@@ -403,7 +403,9 @@ void PlayerClient_MacOS::Update()
             // From the second frame on: the first one shows as soon as it can (start-up is timed to it).
             if (mOptions.headless && (mOptions.frames >= 0 || !mOptions.scriptPath.empty()) && mFramesRun > 0)
             {
-                WaitForAssetLoads();
+                // As fast frames would otherwise outrun a large font: every frame sees the same assets in
+                // every run.
+                WaitForAssetLoads(mAssetWaitNanoseconds);
             }
             RunFrame();
             mRenderer->EndFrame();
@@ -426,27 +428,6 @@ void PlayerClient_MacOS::Update()
             ApplicationShouldTerminate();
         }
         mHasTerminated = ApplicationHasTerminated();
-    }
-}
-
-void PlayerClient_MacOS::WaitForAssetLoads()
-{
-    // A counted or scripted headless run is repeatable only if a frame sees the same assets in every run: the frame
-    // waits for the loads under way on the workers (as fast frames would otherwise outrun a large font).
-    // Bounded over the whole run, so that a load that never ends costs seconds, not the run.
-    constexpr int64_t kBudgetNanoseconds = 10'000'000'000;
-    const Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
-    const Tvr::Handle<Tvr::AssetDatabase> assets =
-        root.Valid() ? root->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
-    if (!assets.Valid())
-    {
-        return;
-    }
-    while (assets->LoadingInProgress() && mAssetWaitNanoseconds < kBudgetNanoseconds)
-    {
-        const uint64_t before = GetTimeInNanoseconds();
-        Tvr::HostPlatform::SleepMilliseconds(1);
-        mAssetWaitNanoseconds += static_cast<int64_t>(GetTimeInNanoseconds() - before);
     }
 }
 
