@@ -400,11 +400,12 @@ void PlayerClient_MacOS::Update()
         }
         if (mWindowIsKey)
         {
-            // From the second frame on: the first one shows as soon as it can (start-up is timed to it).
-            if (mOptions.headless && (mOptions.frames >= 0 || !mOptions.scriptPath.empty()) && mFramesRun > 0)
+            // Every frame, as fast frames would otherwise outrun a large font or a dialog script: each sees the
+            // same assets in every run. The first frame only when start-up is not timed to it (it then shows
+            // as soon as it can).
+            if (mOptions.headless && (mOptions.frames >= 0 || !mOptions.scriptPath.empty()) &&
+                (mFramesRun > 0 || !mOptions.reportStartup))
             {
-                // As fast frames would otherwise outrun a large font: every frame sees the same assets in
-                // every run.
                 WaitForAssetLoads(mAssetWaitNanoseconds);
             }
             RunFrame();
@@ -564,8 +565,14 @@ void PlayerClient_MacOS::Shutdown()
             mExitCode = mExitCode != 0 ? mExitCode : 6;
         }
     }
+    const bool checked = mOptions.headless || !mOptions.scriptPath.empty();
+    if (checked && mFramesRun > 0)
+    {
+        // A file the last frames asked for counts whether or not its load outran the run.
+        SettleAssetLoads(mAssetWaitNanoseconds);
+    }
     const uint64_t fileProblems = Tvr::GetFileProblemCount() - mFileProblemsAtStart;
-    if (fileProblems > 0 && (mOptions.headless || !mOptions.scriptPath.empty()))
+    if (fileProblems > 0 && checked)
     {
         // The game went on without them; a run that checks the game must not pass all the same.
         Log_Error("%s %llu of the game's files could not be used (each is named above)", "Shutdown",

@@ -509,6 +509,7 @@ int Run(const Options& options)
         RunFrame();
     }
     const size_t unreached = events.size() - next;
+    SettleAssetLoads(assetWait);
 
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
     // Sequences still running after the last frame: what the scene's scripts (events, clicks) left going.

@@ -2,6 +2,7 @@
 
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/JobManager.h"
 #include "engine/setup/HostInterface.h"
 
 #include <chrono>
@@ -24,5 +25,22 @@ void WaitForAssetLoads(int64_t& waitedNanoseconds)
         const uint64_t before = GetTimeInNanoseconds();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         waitedNanoseconds += static_cast<int64_t>(GetTimeInNanoseconds() - before);
+    }
+}
+
+void SettleAssetLoads(int64_t& waitedNanoseconds)
+{
+    // Publishing may ask for more (a flipbook its pictures): a few rounds, bounded like the wait.
+    constexpr int kMaxRounds = 64;
+    for (int round = 0; round < kMaxRounds; ++round)
+    {
+        WaitForAssetLoads(waitedNanoseconds);
+        const Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
+        const Tvr::Handle<Tvr::JobManager> jobs = root.Valid() ? root->GetJobManager() : Tvr::Handle<Tvr::JobManager>();
+        if (!jobs.Valid() || !jobs->HasMainThreadJobs())
+        {
+            return;
+        }
+        jobs->Update();
     }
 }

@@ -8,3 +8,8 @@
 // waitedNanoseconds, which adds up the time waited over a whole run, reaches a budget of 10 s: a load that
 // never ends costs seconds, not the run.
 void WaitForAssetLoads(int64_t& waitedNanoseconds);
+
+// At the end of such a run: waits as above, then publishes what the loads left for the main thread (a
+// damaged file is said then), again until nothing more is loading, without running a frame. What the last
+// frames asked for is then read in every run, so the run's file problems and log lines are always the same.
+void SettleAssetLoads(int64_t& waitedNanoseconds);
