@@ -6,13 +6,13 @@
 //   [SECTION] Shutdown
 #include "player_macos/PlayerClient_MacOS.h"
 
+#include "client/host/AssetWait.h"
 #include "client/host/FileSystem_Base.h"
 #include "client/host/InputSystem_Base.h"
 #include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/FileProblems.h"
 #include "engine/app/GenericStorage.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/network/CurlInitialization.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/setup/HostInterface.h"
@@ -400,10 +400,13 @@ void PlayerClient_MacOS::Update()
         }
         if (mWindowIsKey)
         {
-            // From the second frame on: the first one shows as soon as it can (start-up is timed to it).
-            if (mOptions.headless && (mOptions.frames >= 0 || !mOptions.scriptPath.empty()) && mFramesRun > 0)
+            // Every frame, as fast frames would otherwise outrun a large font or a dialog script: each sees the
+            // same assets in every run. The first frame only when start-up is not timed to it (it then shows
+            // as soon as it can).
+            if (mOptions.headless && (mOptions.frames >= 0 || !mOptions.scriptPath.empty()) &&
+                (mFramesRun > 0 || !mOptions.reportStartup))
             {
-                WaitForAssetLoads();
+                WaitForAssetLoads(mAssetWaitNanoseconds);
             }
             RunFrame();
             mRenderer->EndFrame();
@@ -426,27 +429,6 @@ void PlayerClient_MacOS::Update()
             ApplicationShouldTerminate();
         }
         mHasTerminated = ApplicationHasTerminated();
-    }
-}
-
-void PlayerClient_MacOS::WaitForAssetLoads()
-{
-    // A counted or scripted headless run is repeatable only if a frame sees the same assets in every run: the frame
-    // waits for the loads under way on the workers (as fast frames would otherwise outrun a large font).
-    // Bounded over the whole run, so that a load that never ends costs seconds, not the run.
-    constexpr int64_t kBudgetNanoseconds = 10'000'000'000;
-    const Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
-    const Tvr::Handle<Tvr::AssetDatabase> assets =
-        root.Valid() ? root->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
-    if (!assets.Valid())
-    {
-        return;
-    }
-    while (assets->LoadingInProgress() && mAssetWaitNanoseconds < kBudgetNanoseconds)
-    {
-        const uint64_t before = GetTimeInNanoseconds();
-        Tvr::HostPlatform::SleepMilliseconds(1);
-        mAssetWaitNanoseconds += static_cast<int64_t>(GetTimeInNanoseconds() - before);
     }
 }
 
@@ -583,8 +565,14 @@ void PlayerClient_MacOS::Shutdown()
             mExitCode = mExitCode != 0 ? mExitCode : 6;
         }
     }
+    const bool checked = mOptions.headless || !mOptions.scriptPath.empty();
+    if (checked && mFramesRun > 0)
+    {
+        // A file the last frames asked for counts whether or not its load outran the run.
+        SettleAssetLoads(mAssetWaitNanoseconds);
+    }
     const uint64_t fileProblems = Tvr::GetFileProblemCount() - mFileProblemsAtStart;
-    if (fileProblems > 0 && (mOptions.headless || !mOptions.scriptPath.empty()))
+    if (fileProblems > 0 && checked)
     {
         // The game went on without them; a run that checks the game must not pass all the same.
         Log_Error("%s %llu of the game's files could not be used (each is named above)", "Shutdown",

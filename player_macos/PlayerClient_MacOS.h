@@ -103,9 +103,6 @@ private:
     // Takes the screenshots asked for, one after another: each is requested before a frame is drawn and
     // written once its read-back has come.
     void TakeScreenshots();
-    // Counted or scripted headless runs: waits (within a budget for the whole run) for the asset loads
-    // under way.
-    void WaitForAssetLoads();
 
     PlayerOptions mOptions;
     std::unique_ptr<PlayerRenderer> mRenderer;

@@ -54,6 +54,38 @@ if(said EQUAL -1)
     message(FATAL_ERROR "the stray byte was not said:\n${errors}")
 endif()
 
+# Straight to the keeper's room, with fewer frames than its files take to load on any machine: each frame
+# waits for the loads under way, so the dialog starts in every run and every run reports the same. A dialog
+# script with a stray byte is said every time too (the run no longer ends before it was read).
+file(WRITE "${WORK}/keeper.script" "frame 1 load-scene Lighthouse.sne\n")
+file(COPY "${SAMPLE}/" DESTINATION "${WORK}/keeper-damaged")
+file(READ "${WORK}/keeper-damaged/Keeper.txt" keeper)
+string(REPLACE ":: choices" ":: choices${latin1}" keeper "${keeper}")
+file(WRITE "${WORK}/keeper-damaged/Keeper.txt" "${keeper}")
+set(first_report "")
+foreach(run RANGE 1 4)
+    foreach(input "${SAMPLE}" "${WORK}/keeper-damaged")
+        execute_process(COMMAND "${HEADLESS}" --frames 6 --script "${WORK}/keeper.script" --report "${input}"
+                        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+        string(FIND "${output}" "object \"Dialog Text\" position 0.0000 -258.0000 rotation 0.0000 components TEXT\n  text \"<ref KeeperGreeting>\"\n" shown)
+        if(NOT result EQUAL 0 OR shown EQUAL -1)
+            message(FATAL_ERROR "run ${run} of ${input}: the keeper's dialog did not start (${result}):\n${output}${errors}")
+        endif()
+        if(input STREQUAL "${SAMPLE}")
+            if(run EQUAL 1)
+                set(first_report "${output}")
+            elseif(NOT output STREQUAL first_report)
+                message(FATAL_ERROR "run ${run} reported otherwise than run 1:\n${output}\nrun 1:\n${first_report}")
+            endif()
+        else()
+            string(FIND "${errors}" "Dialog script Keeper.txt is damaged" said)
+            if(said EQUAL -1)
+                message(FATAL_ERROR "run ${run}: the damaged dialog script was not said:\n${errors}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
 # The sample with an export target whose own first scene is Lighthouse.sne: the folder and a package of the
 # whole project still start on the project's first scene (the target's is its exported game's alone).
 if(DEFINED OVERRIDE)

@@ -9,6 +9,7 @@
 // mouse-drag X Y DX DY BUTTON, scroll AMOUNT, type TEXT, button CONTROLLER BUTTON 0|1,
 // axis CONTROLLER AXIS VALUE, window-size W H, load-scene PATH. Events of a frame are fed before it runs.
 
+#include "client/host/AssetWait.h"
 #include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageStorage.h"
@@ -494,15 +495,21 @@ int Run(const Options& options)
     RunState state;
     SetFixedDelta(options.delta);
     size_t next = 0;
+    int64_t assetWait = 0;
     for (int frame = 0; frame < options.frames; ++frame)
     {
         for (; next < events.size() && events[next].frame == frame; ++next)
         {
             Feed(events[next], state);
         }
+        // The same script gives the same report only if each frame finds the same files loaded, however busy
+        // the machine: a scene's dialog script would otherwise arrive after the frames that start it in one
+        // run and before them in the next.
+        WaitForAssetLoads(assetWait);
         RunFrame();
     }
     const size_t unreached = events.size() - next;
+    SettleAssetLoads(assetWait);
 
     Tvr::Handle<Tvr::AppRoot> root = Tvr::GetAppRoot();
     // Sequences still running after the last frame: what the scene's scripts (events, clicks) left going.

@@ -90,6 +90,30 @@ foreach(case "noise|Title.sne|3|Scene Title.sne is damaged: it is not a scene fi
         message(FATAL_ERROR "${member} as ${bytes} gave ${result} (expected ${code}): ${errors}")
     endif()
 endforeach()
+# The sample started in the keeper's room with a stray byte in its dialog script: one frame is over long before
+# the script is read, and the run fails all the same, every time.
+if(DEFINED MAKER)
+    file(COPY "${SAMPLE}/" DESTINATION "${WORK}/keeper")
+    execute_process(COMMAND "${MAKER}" "${WORK}/keeper" --start Lighthouse.sne RESULT_VARIABLE made OUTPUT_QUIET)
+    file(READ "${WORK}/keeper/Keeper.txt" script)
+    string(ASCII 233 latin1)
+    file(WRITE "${WORK}/keeper/Keeper.txt" "${script}${latin1}")
+    file(GLOB members RELATIVE "${WORK}/keeper" "${WORK}/keeper/*")
+    execute_process(COMMAND tar --format=ustar -cf "${WORK}/keeper.tvk" -C "${WORK}/keeper"
+                            "--transform=s,^sample-game\\.tvp$,project.tvp," ${members}
+                    RESULT_VARIABLE packed)
+    if(NOT made EQUAL 0 OR NOT packed EQUAL 0)
+        message(FATAL_ERROR "the keeper's package could not be made: ${made} ${packed}")
+    endif()
+    foreach(run RANGE 1 4)
+        execute_process(COMMAND "${PLAYER}" --headless --frames 1 "${WORK}/keeper.tvk"
+                        RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
+        string(FIND "${errors}" "Dialog script Keeper.txt is damaged" at)
+        if(NOT result EQUAL 7 OR at EQUAL -1)
+            message(FATAL_ERROR "run ${run} of the damaged dialog script gave ${result}: ${errors}")
+        endif()
+    endforeach()
+endif()
 # A package cut short anywhere says so by name, and the run fails: without its project or start scene
 # (exit 3), or without the members after the cut, such as the font the texts use (exit 7).
 file(SIZE "${WORK}/data.tvk" packageSize)
