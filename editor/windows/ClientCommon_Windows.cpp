@@ -253,7 +253,7 @@ void ClientCommon_Windows::SetSaveScene(SaveScene save)
 
 bool ClientCommon_Windows::HasUnsavedChanges() const
 {
-    return mSavedCheckpoint != CurrentCheckpoint();
+    return mProjectEditsUnsaved || mSavedCheckpoint != CurrentCheckpoint();
 }
 
 void ClientCommon_Windows::MarkSceneSaved()

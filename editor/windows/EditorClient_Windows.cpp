@@ -1035,6 +1035,8 @@ void EditorClient_Windows::OpenProjectFile(const std::string& folder, const std:
     mSceneFolder = folder;
     mScenePath.clear();
     Tvr::CreateNewScene();
+    // Everything of the project is as its files hold it now.
+    mProjectEditsUnsaved = false;
     MarkSceneSaved();
     SetSaveGamePath(mLocalDataFolder.c_str());
     // The shell keeps the folder as its last project and writes it with the rest of its preferences.
