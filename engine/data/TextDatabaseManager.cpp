@@ -366,11 +366,14 @@ void TextDatabaseManager::SaveAllTextDBs()
     }
 }
 
-bool TextDatabaseManager::HasUnsavedTextDBs() const
+bool TextDatabaseManager::HasUnsavedTextDBs(const char* assetName) const
 {
     return std::any_of(mDatabases.begin(), mDatabases.end(),
-                       [](const Handle<TextDatabase>& database)
-                       { return database.Valid() && database->GetSaveAsAsset() && database->IsDirty(); });
+                       [assetName](const Handle<TextDatabase>& database)
+                       {
+                           return database.Valid() && database->GetSaveAsAsset() && database->IsDirty() &&
+                                  (assetName == nullptr || std::strcmp(database->GetAssetName(), assetName) == 0);
+                       });
 }
 
 void TextDatabaseManager::CheckForRemovedTextDBs()
