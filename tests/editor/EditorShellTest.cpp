@@ -1663,12 +1663,37 @@ TEST_F(ProjectEditsTest, ProjectEditsSurviveAThrownAwaySceneUntilSaved)
         mDialogs->asked.clear();
         mDialogs->answers = {HostDialogs::Answer::Yes};
         RunMenuItem("File/Exit");
-        ASSERT_EQ(1u, mDialogs->asked.size());
-        EXPECT_EQ("Save changes to Lighthouse.sne before quitting?", mDialogs->asked[0]);
+        EXPECT_EQ(std::vector<std::string>{"Save changes to Lighthouse.sne before quitting?"}, mDialogs->asked);
         EXPECT_FALSE(mClient->IsRunning());
         const std::string after = ReadWholeFile(kind.file);
         EXPECT_EQ(std::string::npos, before.find(asked));
         EXPECT_NE(std::string::npos, after.find(asked));
         Stop();
     }
+}
+
+// The folder watch reports the editor's own save of a text database some frames later; what the author typed
+// meanwhile is newer than the file and stays (reloading the file would drop it), and the next save writes it.
+TEST_F(ProjectEditsTest, AnEditTypedAfterASaveOutlivesTheWatchsReportOfThatSave)
+{
+    using Tvr::Test::ReadWholeFile;
+    const std::string texts = mProject + "/Text Database.txt";
+    StartEditing();
+    ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Title.sne").c_str(), true));
+    Tvr::SetTextDatabaseComment("Default", "Title Start", "first note");
+    RunMenuItem("File/Save...");
+    ASSERT_NE(std::string::npos, ReadWholeFile(texts).find("first note"));
+    Tvr::SetTextDatabaseComment("Default", "Title Start", "second note");
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            return std::any_of(sLogLines.begin(), sLogLines.end(),
+                               [&](const std::string& line)
+                               { return line.find("Modified: " + texts) != std::string::npos; });
+        }));
+    Frame(2);
+    EXPECT_STREQ("second note", Tvr::GetTextDatabaseComment("Default", "Title Start"));
+    EXPECT_TRUE(mClient->HasUnsavedChanges());
+    RunMenuItem("File/Save...");
+    EXPECT_NE(std::string::npos, ReadWholeFile(texts).find("second note"));
 }
