@@ -15,10 +15,10 @@
 #include "engine/core/Handle.h"
 #include "platform/FolderWatch.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <array>
 #include <string>
 #include <vector>
 
