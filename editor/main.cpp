@@ -392,6 +392,7 @@ int RunEditor(int argc, char** argv)
     scenes.alert = &TellInAlert;
     scenes.newProject = &Tvr::NewProject;
     scenes.saveProjectFile = &Tvr::SaveProjectFile;
+    scenes.projectDataUnsaved = &Tvr::ProjectDataDiffersFromFiles;
     scenes.recordSnapshot = [](const uint8_t* pixels, int32_t width, int32_t height, int32_t base)
     { Tvr::RecordSnapshot(pixels, width, height, false, 4, base); };
     scenes.updateSnapshot = &Tvr::UpdateSnapshot;

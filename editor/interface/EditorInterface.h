@@ -322,6 +322,10 @@ bool IsSnapshotPreviewing();
 bool SaveScene(const char* path, bool forPlay);
 // Null or empty: the scene's own path. Otherwise "save as": the scene asset takes the new path first.
 bool SaveCurrentScene(const char* path);
+// Whether the project's own data (the text databases, and what the project file at projectFile holds: project
+// lists and variables, settings) differs from its files: what a save would still have to write after the
+// open scene's unsaved edits were thrown away.
+bool ProjectDataDiffersFromFiles(const char* projectFile);
 // A path containing ".snip" is the file; otherwise a folder (or a file whose folder is meant) that gets
 // the object's name plus ".snip". The object and its subtree become an instance of the snippet: one undo
 // step "Save as Snippet" (its undo takes the links off; the file stays).

@@ -10,12 +10,15 @@
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoProject.h"
 #include "engine/app/AppRoot.h"
+#include "engine/app/StorageInterface.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/components/SnippetComponent.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectTracker.h"
 #include "engine/data/ListDatabase.h"
 #include "engine/data/TextDatabaseManager.h"
+#include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReferenceMonitor.h"
 #include "engine/scene/Scene.h"
@@ -28,6 +31,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -59,6 +64,27 @@ bool ContainsSnipExtension(const std::string& path)
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower.find(".snip") != std::string::npos;
 }
+
+// Keeps what is saved to it in memory, so that a file's bytes can be compared with what a save would write.
+class CapturingStorage : public StorageInterface
+{
+public:
+    // A name no file has: no damage noted for a real file is asked about or forgotten by a capture.
+    static constexpr const char* kName = "<captured in memory>";
+    bool Save(const char*, const uint8_t* data, size_t size) override
+    {
+        bytes.assign(reinterpret_cast<const char*>(data), size);
+        return true;
+    }
+    bool Load(const char*, uint8_t**, uint64_t*) override { return false; }
+    bool Exists(const char*) override { return false; }
+    void StartLoad(const char*) override {}
+    bool LoadComplete(const char*, uint8_t**, uint64_t*) override { return false; }
+    bool LoadError(const char*) override { return true; }
+    void CompleteLoad(const char*, bool) override {}
+
+    std::string bytes;
+};
 
 void RemoveSnippetLinks(const Handle<GameObject>& object)
 {
@@ -129,6 +155,33 @@ bool SaveCurrentScene(const char* path)
         }
     }
     return written;
+}
+
+bool ProjectDataDiffersFromFiles(const char* projectFile)
+{
+    Handle<AppRoot> root = CurrentRoot();
+    if (!root.Valid())
+    {
+        return false;
+    }
+    if (root->GetTextDatabaseManager().Valid() && root->GetTextDatabaseManager()->HasUnsavedTextDBs())
+    {
+        return true;
+    }
+    if (!root->GetProject().Valid() || projectFile == nullptr || projectFile[0] == '\0')
+    {
+        return false;
+    }
+    // The bytes a save would write, against the file's: no mark of an edit can be missed this way (an edit
+    // made without an undo step, a setting changed back).
+    Handle<CapturingStorage> capture(ObjectTracker::CreateObject<CapturingStorage>(root->GetPool()));
+    if (!root->GetProject()->Save(CapturingStorage::kName, Handle<StorageInterface>(capture.Get()), 0))
+    {
+        return true;
+    }
+    std::ifstream file(projectFile, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return !file || held != capture->bytes;
 }
 
 bool SaveObjectAsSnippet(uint64_t identifier, const char* path)

@@ -264,7 +264,7 @@ void ClientCommon_Windows::SetSaveScene(SaveScene save)
 
 bool ClientCommon_Windows::HasUnsavedChanges() const
 {
-    return mSavedCheckpoint != CurrentCheckpoint();
+    return mProjectEditsUnsaved || mSavedCheckpoint != CurrentCheckpoint();
 }
 
 bool ClientCommon_Windows::HasUnsavedSceneEdits() const

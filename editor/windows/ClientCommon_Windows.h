@@ -97,9 +97,12 @@ public:
     // Saves the scene; false when the save did not happen (cancelled, or saving is not available).
     using SaveScene = bool (*)();
     static void SetSaveScene(SaveScene save);
+    // The scene's unsaved edits, or edits of the project's own data (text databases, the project file) that
+    // outlived the scene they were made in.
     bool HasUnsavedChanges() const;
     // Whether a save of the scene would write anything new: not after edits already in the project file.
     bool HasUnsavedSceneEdits() const;
+    // The open scene is as saved; edits of the project's data kept from an earlier scene stay unsaved.
     void MarkSceneSaved();
 
     /* Light or dark */
@@ -136,6 +139,9 @@ protected:
     bool mActive = false;
     int32_t mSavedCheckpoint = 0;
     int32_t mSavedSceneState = 0;
+    // The undo history, and with it the count that tells unsaved edits, starts afresh with each scene: unsaved
+    // edits of the project's data made before are marked here until a save writes them.
+    bool mProjectEditsUnsaved = false;
     std::string mProjectFolder;
     std::string mScenePath;
     std::string mSceneFolder;

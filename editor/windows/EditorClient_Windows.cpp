@@ -31,6 +31,7 @@
 #include "engine/core/JobManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/TimeManager.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/scene/SceneAsset.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SnippetAsset.h"
@@ -1035,6 +1036,8 @@ void EditorClient_Windows::OpenProjectFile(const std::string& folder, const std:
     mSceneFolder = folder;
     mScenePath.clear();
     Tvr::CreateNewScene();
+    // Everything of the project is as its files hold it now.
+    mProjectEditsUnsaved = false;
     MarkSceneSaved();
     SetSaveGamePath(mLocalDataFolder.c_str());
     // The shell keeps the folder as its last project and writes it with the rest of its preferences.
@@ -1201,6 +1204,16 @@ void EditorClient_Windows::PollProjectFolderChanges()
         Tvr::Handle<Tvr::AppRoot> editor = Tvr::AppRoot::GetInstance(0);
         Tvr::Handle<Tvr::AssetDatabase> assets =
             editor.Valid() ? editor->GetAssetDatabase() : Tvr::Handle<Tvr::AssetDatabase>();
+        // A text database with edits not saved yet keeps them, as the open scene does: the change may be the
+        // editor's own save, reported after the author typed on, and reloading would drop what was typed since.
+        if (editor.Valid() && editor->GetTextDatabaseManager().Valid() &&
+            editor->GetTextDatabaseManager()->HasUnsavedTextDBs(change.relativePath.c_str()))
+        {
+            Log_Info("%s was written while the editor holds newer edits of it: they are kept, and the next save "
+                     "writes them to the file",
+                     path.c_str());
+            continue;
+        }
         if (assets.Valid() && assets->AssetExists(change.relativePath.c_str()))
         {
             // A snippet the editor itself has just saved (and whose instances it rebuilt then) holds what is

@@ -100,6 +100,8 @@ public:
         // A new project record and text databases.
         void (*newProject)() = nullptr;
         bool (*saveProjectFile)(const char* path) = nullptr;
+        // Whether the text databases or the project file (at the path) hold edits not in their files yet.
+        bool (*projectDataUnsaved)(const char* projectFile) = nullptr;
         // A captured frame (RGBA rows from the top) becomes a snapshot inserted at base (-1: at the end),
         // or replaces the pixels of snapshot index.
         void (*recordSnapshot)(const uint8_t* pixels, int32_t width, int32_t height, int32_t base) = nullptr;
@@ -117,8 +119,9 @@ public:
     // and where they open: that folder while it exists, else the home folder.
     std::string& BrowseFolder() { return mBrowseFolder; }
     std::string BrowseStartFolder() const;
-    // The open project's file (a damaged one only once the user agreed to replace it).
-    void SaveProjectFileCommand();
+    // The open project's file (a damaged one only once the user agreed to replace it); false when it was due
+    // and not written.
+    bool SaveProjectFileCommand();
     // Whether a question can be put to the user now: not in a headless editor left with the desktop's
     // dialogs (nobody would answer), nor without dialogs.
     bool CanAskUser() const;
@@ -321,6 +324,11 @@ public:
 
 private:
     std::vector<std::string> mRefusedInterfaceImages;
+    // Before another scene replaces one with unsaved edits (they are dropped, or could not all be saved):
+    // whether the project's own data still differs from its files, so that Save writes it and closing asks.
+    void KeepProjectEditsPastScene(bool sceneHadUnsavedEdits);
+    // After a save: the project's data marked unsaved until its files hold it.
+    void RecheckProjectEdits();
     void OnWindowMoved() override
     {
         mStageBuffersStale = true;

@@ -238,7 +238,9 @@ bool EditorClient_Windows::SaveSceneBeforeClosing()
 {
     if (!mScenePath.empty())
     {
-        return SaveSceneToFile(mProjectFolder + FileSystem_Windows::kSeparator + mScenePath);
+        // The project file too, as Save writes it: closing must not drop the project's own edits.
+        const bool saved = SaveSceneToFile(mProjectFolder + FileSystem_Windows::kSeparator + mScenePath);
+        return SaveProjectFileCommand() && saved;
     }
     // A scene never saved needs a file name first: the save dialog asks, and the editor closes once the
     // scene is in its file (at once or frames later); a cancelled or failed save keeps it open.
@@ -253,19 +255,38 @@ bool EditorClient_Windows::SaveSceneBeforeClosing()
     return result == 1;
 }
 
-void EditorClient_Windows::SaveProjectFileCommand()
+void EditorClient_Windows::KeepProjectEditsPastScene(bool sceneHadUnsavedEdits)
+{
+    if (sceneHadUnsavedEdits && sOperations.projectDataUnsaved != nullptr)
+    {
+        mProjectEditsUnsaved = sOperations.projectDataUnsaved(mProjectFile.c_str());
+    }
+}
+
+void EditorClient_Windows::RecheckProjectEdits()
+{
+    if (mProjectEditsUnsaved && sOperations.projectDataUnsaved != nullptr)
+    {
+        mProjectEditsUnsaved = sOperations.projectDataUnsaved(mProjectFile.c_str());
+    }
+}
+
+bool EditorClient_Windows::SaveProjectFileCommand()
 {
     if (sOperations.saveProjectFile == nullptr || mProjectFolder.empty() || mProjectFile.empty())
     {
-        return;
+        return true;
     }
     // What was read of a damaged file is only part of it: replacing the file is the author's choice, asked
     // here so that a refusal is not taken for a failed write.
     if (!Tvr::MayWriteOverDamagedFile(mProjectFile.c_str()))
     {
-        return;
+        RecheckProjectEdits();
+        return true;
     }
-    if (!sOperations.saveProjectFile(mProjectFile.c_str()))
+    const bool written = sOperations.saveProjectFile(mProjectFile.c_str());
+    RecheckProjectEdits();
+    if (!written)
     {
         // With the folder gone the scene's refused save has said so already.
         if (mProjectFolderGone)
@@ -277,6 +298,7 @@ void EditorClient_Windows::SaveProjectFileCommand()
             TellUser("The project file " + mProjectFile + " could not be written.");
         }
     }
+    return written;
 }
 
 bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
@@ -292,6 +314,7 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
         auto load = [this](const std::string& chosen)
         {
             const std::string scenePath = RelativeTo(chosen, mProjectFolder);
+            const bool unsaved = HasUnsavedChanges();
             if (!LoadScene(scenePath.c_str()))
             {
                 TellUser("The scene \"" + scenePath + "\" could not be opened.");
@@ -299,6 +322,7 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
             }
             mScenePath = scenePath;
             mSceneFolder = mProjectFolder;
+            KeepProjectEditsPastScene(unsaved);
             MarkSceneSaved();
             if (const std::string missing = ListOfMissingFiles(MissingFilesOfScene(mProjectFolder, scenePath));
                 !missing.empty())
@@ -364,8 +388,10 @@ bool EditorClient_Windows::NewSceneCommand(bool skipPrompt)
     }
     auto make = [this]
     {
+        const bool unsaved = HasUnsavedChanges();
         mScenePath.clear();
         Tvr::CreateNewScene();
+        KeepProjectEditsPastScene(unsaved);
         MarkSceneSaved();
     };
     if (!skipPrompt && HasUnsavedChanges())
@@ -458,6 +484,7 @@ bool EditorClient_Windows::SaveSceneToFile(const std::string& file)
     if (!mSaveFailed)
     {
         MarkSceneSaved();
+        RecheckProjectEdits();
         return true;
     }
     std::error_code error;

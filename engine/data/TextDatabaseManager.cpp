@@ -10,6 +10,7 @@
 #include "engine/data/TextDatabase.h"
 #include "engine/data/TextKeyChangedEvent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -363,6 +364,16 @@ void TextDatabaseManager::SaveAllTextDBs()
             database->Save();
         }
     }
+}
+
+bool TextDatabaseManager::HasUnsavedTextDBs(const char* assetName) const
+{
+    return std::any_of(mDatabases.begin(), mDatabases.end(),
+                       [assetName](const Handle<TextDatabase>& database)
+                       {
+                           return database.Valid() && database->GetSaveAsAsset() && database->IsDirty() &&
+                                  (assetName == nullptr || std::strcmp(database->GetAssetName(), assetName) == 0);
+                       });
 }
 
 void TextDatabaseManager::CheckForRemovedTextDBs()

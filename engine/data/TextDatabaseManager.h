@@ -68,6 +68,9 @@ public:
     const char** GetTextDatabaseList();
     int32_t GetTextDatabaseCount() const { return static_cast<int32_t>(mDatabases.size()); }
     void SaveAllTextDBs();
+    // Whether a database kept in a file (that file, by asset name, or any with null) holds changes that
+    // SaveAllTextDBs has not written yet.
+    bool HasUnsavedTextDBs(const char* assetName = nullptr) const;
     // Drops the databases whose files are gone; the current name and the remappings stay.
     void CheckForRemovedTextDBs();
     // Forgets every loaded database and remapping; the next lookup reads "Default" from its file again.

@@ -1569,3 +1569,131 @@ TEST_F(DamagedFilesTest, DamagedFlipbooksAreSaidAndABuildWritesOverOneOnlyWhenTh
     ASSERT_TRUE(FramesUntil([this] { return mDialogs->asked.size() == 2; }));
     EXPECT_NE(flipped, ReadWholeFile(flipbook));
 }
+
+namespace
+{
+// The editor with everything the program plugs in for saving and for the question before closing.
+class ProjectEditsTest : public DamagedFilesTest
+{
+protected:
+    void TearDown() override
+    {
+        DamagedFilesTest::TearDown();
+        ClientCommon_Windows::SetSaveScene(nullptr);
+    }
+    void StartEditing()
+    {
+        StartRecording();
+        EditorClient_Windows::SceneOperations operations;
+        operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+        operations.saveProjectFile = &Tvr::SaveProjectFile;
+        operations.projectDataUnsaved = &Tvr::ProjectDataDiffersFromFiles;
+        operations.alert = [](const char* message) { sAlerts.emplace_back(message); };
+        EditorClient_Windows::SetSceneOperations(operations);
+        sClosing = mClient.get();
+        ClientCommon_Windows::SetSaveScene(&SaveBeforeClosing);
+    }
+    // Another scene, opened as a double click in the Project pane opens it, the unsaved-changes question
+    // answered No: the open scene's edits are thrown away.
+    void OpenDiscarding(const char* scene)
+    {
+        mDialogs->asked.clear();
+        mDialogs->answers = {HostDialogs::Answer::No};
+        EXPECT_TRUE(EditorShell::Get().OpenScene((mProject + "/" + scene).c_str(), false));
+        ASSERT_EQ(1u, mDialogs->asked.size()) << scene;
+        EXPECT_NE(std::string::npos, mDialogs->asked[0].find(" before closing?"));
+        EXPECT_EQ(scene, mClient->GetScenePath());
+        Frame();
+    }
+};
+} // namespace
+
+// Edits of the project's own data (a text database, the project file's lists and achievements) outlive the scene
+// they were made in when its changes are thrown away: File > Save writes them, and Exit asks about them and writes
+// them on Yes. A scene's own edits thrown away leave nothing to ask about.
+TEST_F(ProjectEditsTest, ProjectEditsSurviveAThrownAwaySceneUntilSaved)
+{
+    using Tvr::Test::ReadWholeFile;
+    const std::string texts = mProject + "/Text Database.txt";
+    const std::string project = mProject + "/sample-game.tvp";
+
+    StartEditing();
+    ASSERT_NE(0u, Tvr::CreateEmptyObject());
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+    OpenDiscarding("Title.sne");
+    EXPECT_FALSE(mClient->HasUnsavedChanges()) << "only the thrown-away scene had edits";
+    mDialogs->asked.clear();
+    RunMenuItem("File/Exit");
+    EXPECT_TRUE(mDialogs->asked.empty());
+    EXPECT_FALSE(mClient->IsRunning());
+    Stop();
+
+    struct Kind
+    {
+        const char* what;
+        std::string file;
+        void (*edit)(const char* name);
+    };
+    const Kind kinds[] = {
+        {"text database comment", texts,
+         [](const char* name) { Tvr::SetTextDatabaseComment("Default", "Title Start", name); }},
+        {"project list", project, [](const char* name) { Tvr::CreateList(name, 1, 0); }},
+        {"achievement", project, [](const char* name) { Tvr::CreateAchievement(name); }},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.what);
+        const std::string saved = std::string("Saved ") + kind.what;
+        const std::string asked = std::string("Asked ") + kind.what;
+        ASSERT_EQ(std::string::npos, ReadWholeFile(kind.file).find(saved));
+        StartEditing();
+        ASSERT_TRUE(mClient->GetScenePath().empty()) << "an Untitled Scene";
+        kind.edit(saved.c_str());
+        OpenDiscarding("Title.sne");
+        EXPECT_TRUE(mClient->HasUnsavedChanges());
+        EXPECT_EQ("Title.sne*", mClient->GetWindowTitle());
+        RunMenuItem("File/Save...");
+        EXPECT_NE(std::string::npos, ReadWholeFile(kind.file).find(saved));
+        EXPECT_FALSE(mClient->HasUnsavedChanges()) << "all written";
+
+        // Again, then Exit: asked, and Yes writes the edit before the editor closes.
+        kind.edit(asked.c_str());
+        OpenDiscarding("Lighthouse.sne");
+        const std::string before = ReadWholeFile(kind.file);
+        mDialogs->asked.clear();
+        mDialogs->answers = {HostDialogs::Answer::Yes};
+        RunMenuItem("File/Exit");
+        EXPECT_EQ(std::vector<std::string>{"Save changes to Lighthouse.sne before quitting?"}, mDialogs->asked);
+        EXPECT_FALSE(mClient->IsRunning());
+        const std::string after = ReadWholeFile(kind.file);
+        EXPECT_EQ(std::string::npos, before.find(asked));
+        EXPECT_NE(std::string::npos, after.find(asked));
+        Stop();
+    }
+}
+
+// The folder watch reports the editor's own save of a text database some frames later; what the author typed
+// meanwhile is newer than the file and stays (reloading the file would drop it), and the next save writes it.
+TEST_F(ProjectEditsTest, AnEditTypedAfterASaveOutlivesTheWatchsReportOfThatSave)
+{
+    using Tvr::Test::ReadWholeFile;
+    const std::string texts = mProject + "/Text Database.txt";
+    StartEditing();
+    ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Title.sne").c_str(), true));
+    Tvr::SetTextDatabaseComment("Default", "Title Start", "first note");
+    RunMenuItem("File/Save...");
+    ASSERT_NE(std::string::npos, ReadWholeFile(texts).find("first note"));
+    Tvr::SetTextDatabaseComment("Default", "Title Start", "second note");
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            return std::any_of(sLogLines.begin(), sLogLines.end(),
+                               [&](const std::string& line)
+                               { return line.find("Modified: " + texts) != std::string::npos; });
+        }));
+    Frame(2);
+    EXPECT_STREQ("second note", Tvr::GetTextDatabaseComment("Default", "Title Start"));
+    EXPECT_TRUE(mClient->HasUnsavedChanges());
+    RunMenuItem("File/Save...");
+    EXPECT_NE(std::string::npos, ReadWholeFile(texts).find("second note"));
+}
