@@ -9,6 +9,7 @@
 #include "tests/editor/PaneFixture.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 using namespace ShellTest;
@@ -184,6 +185,36 @@ TEST_F(DebugLogPaneTest, ProfileSumsSamplesByNameAndLeavesNestedOnesOutOfTheFram
     EXPECT_EQ("Update", profile.rows[0].name);
     EXPECT_GT(shares, 1.0);
     EXPECT_DOUBLE_EQ(profile.grandTotalNanoseconds, profile.rows[0].totalNanoseconds);
+}
+
+// A project whose text database is damaged raises an alert as it opens; with the Debug Log open from the last
+// session, the pane's window first appears in the frame the alert's modal is first begun.
+class DebugLogStartTest : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        // What the editor program plugs in: what the author is told goes into the shared alert.
+        EditorClient_Windows::SceneOperations operations;
+        operations.alert = &TellInAlert;
+        EditorClient_Windows::SetSceneOperations(operations);
+    }
+};
+
+TEST_F(DebugLogStartTest, OpensBesideTheDamageAlertRaisedAtStart)
+{
+    StartWithPane(EditorShell::kDebugLog);
+    Stop();
+    {
+        std::ofstream file(mProject + "/Text Database.txt", std::ios::binary | std::ios::app);
+        file << std::string(4000, '\0');
+    }
+    StartEditor();
+    Frame(3);
+    EXPECT_TRUE(WindowActive("Alert"));
+    EXPECT_TRUE(Fixed(EditorShell::kDebugLog)->open);
+    EXPECT_TRUE(WindowActive("Debug Log"));
 }
 
 // The lines in their tags' colours, drawn on a headless context against a golden image (an instance that
