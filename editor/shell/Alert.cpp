@@ -29,6 +29,7 @@ void ModalDialog::Prepare(const char* text, AlertCallback done)
     inputTexts.clear();
     width = 500.0f;
     height = 170.0f;
+    mFitHeight = 0.0f;
     contents = nullptr;
     userData = nullptr;
     mark = AlertMark::Warning;
@@ -72,8 +73,11 @@ void ModalDialog::BeginWindow(const uint16_t*)
     {
         centre = host->Pos + host->Size * 0.5f;
     }
-    ImGui::SetNextWindowPos(ImVec2(centre.x - width * 0.5f, centre.y - height * 0.5f), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
+    // Taller when the texts need it, up to the window's height less a margin; beyond that they scroll.
+    const float tallest = std::max(height, ImGui::GetMainViewport()->WorkSize.y - 40.0f);
+    const float shown = std::min(std::max(height, mFitHeight), tallest);
+    ImGui::SetNextWindowPos(ImVec2(centre.x - width * 0.5f, centre.y - shown * 0.5f), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, shown), ImGuiCond_Always);
     if (open && !ImGui::IsPopupOpen(title))
     {
         ImGui::OpenPopup(title);
@@ -123,6 +127,11 @@ void ModalDialog::DrawContents(const uint16_t*)
         ImGui::TextUnformatted(detail.c_str());
     }
     ImGui::PopTextWrapPos();
+    textsRect[0] = window->Pos.x - window->Scroll.x + textLeft;
+    textsRect[1] = window->Pos.y - window->Scroll.y + messageStart.y;
+    textsRect[2] = window->Pos.x - window->Scroll.x + wrapAt;
+    textsRect[3] = ImGui::GetItemRectMax().y;
+    float iconBottom = 0.0f;
     if (withIcon)
     {
         const ImVec2 below = ImGui::GetCursorPos();
@@ -130,6 +139,7 @@ void ModalDialog::DrawContents(const uint16_t*)
         ImGui_BgFX::PushFontScaled(ImGui_BgFX::kFontLarge, 2.0f);
         ImGui::TextUnformatted(Icons::Icon(mark == AlertMark::Done ? Icons::kCircleCheck : Icons::kWarning).c_str());
         ImGui::PopFont();
+        iconBottom = ImGui::GetCursorPosY();
         ImGui::SetCursorPos(below);
     }
 
@@ -167,11 +177,14 @@ void ModalDialog::DrawContents(const uint16_t*)
     }
 
     // The button row, right-aligned at the bottom, the first added at the right.
+    // It never covers what is above it: a long message pushes it down, and the window grows to hold it.
     const int32_t count = static_cast<int32_t>(buttons.size());
     const float rowWidth = (kButtonWidth + style.ItemSpacing.x) * static_cast<float>(count - 1) + kButtonWidth;
-    ImGui::SetCursorPos(
-        ImVec2(style.WindowPadding.x + available - rowWidth,
-               window->Size.y - style.WindowPadding.y - ImGui::GetFontSize() - style.FramePadding.y * 2.0f));
+    const float buttonHeight = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
+    const float rowTop = std::max(window->Size.y - style.WindowPadding.y - buttonHeight,
+                                  std::max(ImGui::GetCursorPosY(), iconBottom) + style.ItemSpacing.y);
+    mFitHeight = rowTop + buttonHeight + style.WindowPadding.y;
+    ImGui::SetCursorPos(ImVec2(style.WindowPadding.x + available - rowWidth, rowTop));
     int32_t chosen = -1;
     for (int32_t k = count - 1; k >= 0; --k)
     {
@@ -181,11 +194,18 @@ void ModalDialog::DrawContents(const uint16_t*)
             chosen = k;
         }
         ImGui::PopID();
+        if (k == count - 1)
+        {
+            buttonsRect[0] = ImGui::GetItemRectMin().x;
+            buttonsRect[1] = ImGui::GetItemRectMin().y;
+        }
         if (k > 0)
         {
             ImGui::SameLine();
         }
     }
+    buttonsRect[2] = ImGui::GetItemRectMax().x;
+    buttonsRect[3] = ImGui::GetItemRectMax().y;
     hovered = ImGui::IsWindowHovered();
     focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
     if (chosen >= 0)

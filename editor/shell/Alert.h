@@ -63,9 +63,14 @@ public:
     void (*contents)(void* userData) = nullptr;
     // Handed to the contents callback and in the result.
     void* userData = nullptr;
+    // Where the last draw put (screen min x, min y, max x, max y) the message with its detail, and the button row.
+    float textsRect[4] = {0, 0, 0, 0};
+    float buttonsRect[4] = {0, 0, 0, 0};
 
 private:
     ImGuiWindow* mPopupWindow = nullptr;
+    // The height that holds the texts and the button row below them, as the last draw measured it.
+    float mFitHeight = 0.0f;
 };
 
 void ShowAlert(const char* message, const char* firstButton, AlertCallback callback);

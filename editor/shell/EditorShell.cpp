@@ -731,12 +731,12 @@ void EditorShell::LoadTextDatabaseFiles()
     }
 }
 
-void EditorShell::DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen)
+void EditorShell::DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen, bool modal)
 {
     for (int32_t i = 0; i < kFixedPaneCount; ++i)
     {
         Pane* pane = fixedPanes[i];
-        if (pane == nullptr || !pane->open)
+        if (pane == nullptr || !pane->open || pane->IsModal() != modal)
         {
             continue;
         }
@@ -791,7 +791,10 @@ void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
     }
     host.SetFullScreen(fullScreen);
     keyboardClaimed = false;
-    DrawFixedPanes(stageTextures, fullScreen);
+    // The modal panes come after every other window of the frame: a window that first appears after a modal
+    // begun for the first time in the same frame finds no modal to stand behind, and ImGui asserts (an alert
+    // raised while the project opens, with the Debug Log open from the last session).
+    DrawFixedPanes(stageTextures, fullScreen, false);
     if (!projectOpen)
     {
         DrawNoProjectScreen();
@@ -820,11 +823,21 @@ void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
 
     // Editor windows closed while drawing are deleted at the start of the next frame.
     std::vector<Pane*> windows = editorWindows;
-    for (Pane* pane : windows)
+    for (const bool modal : {false, true})
     {
-        pane->BeginWindow(stageTextures);
-        pane->DrawContents(stageTextures);
-        pane->EndWindow(stageTextures);
+        if (modal)
+        {
+            DrawFixedPanes(stageTextures, fullScreen, true);
+        }
+        for (Pane* pane : windows)
+        {
+            if (pane->IsModal() == modal)
+            {
+                pane->BeginWindow(stageTextures);
+                pane->DrawContents(stageTextures);
+                pane->EndWindow(stageTextures);
+            }
+        }
     }
     for (size_t i = 0; i < editorWindows.size();)
     {

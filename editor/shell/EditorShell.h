@@ -301,7 +301,7 @@ public:
 
 private:
     void DrawNoProjectScreen();
-    void DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen);
+    void DrawFixedPanes(const uint16_t* stageTextures, bool fullScreen, bool modal);
     void BuildMainMenu();
     void InstallInterfaceCallbacks();
     void StopMcpServer();

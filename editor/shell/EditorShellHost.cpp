@@ -11,6 +11,7 @@
 #include "editor/windows/StageViewHost.h"
 #include "editor/windows/WindowPlacement.h"
 #include "engine/core/Archive.h"
+#include "engine/core/DebugManager.h"
 #include "engine/setup/HostInterface.h"
 
 namespace
@@ -63,6 +64,9 @@ void ReportMenuExportEnd()
 void DrawShellFrame()
 {
     EditorShell& shell = EditorShell::Get();
+    // Problems found since the last frame (a file read by a loading job, a scene load) go into the log the
+    // Debug Log shows: the running play's while one plays.
+    Tvr::LogQueuedAuthoringProblems(Tvr::DebugManager::kCurrentInstance);
     if (sClient != nullptr && sClient->WasDoubleClickThisFrame())
     {
         shell.NoteDoubleClick();

@@ -220,8 +220,9 @@ ImGui_BgFX::FontFiles sFontFiles = ImGui_BgFX::DefaultFontFiles();
 // Font files already reported: each missing or rejected file is logged once per process.
 std::set<std::string> sReportedFonts;
 
-// Glyph ranges live as long as the atlas that reads them.
-const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x2190, 0x2193, 0};
+// Glyph ranges live as long as the atlas that reads them. U+FFFD is how the editor shows bytes that were not
+// text (a damaged file's alert names it).
+const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x2190, 0x2193, 0xFFFD, 0xFFFD, 0};
 const ImWchar kIconRanges[] = {0xE005, 0xF8FF, 0};
 
 void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,5 +1,6 @@
 #include "engine/app/FileProblems.h"
 
+#include "engine/core/DebugManager.h"
 #include "engine/core/Log.h"
 
 #include <atomic>
@@ -45,6 +46,8 @@ void ReportFileProblem(const char* file, int line, const char* format, ...)
     va_end(arguments);
     sProblems.fetch_add(1, std::memory_order_relaxed);
     LogMessage("%s", file, line, text);
+    // Said in the Debug Log too, where the author looks, once the main thread gets to it.
+    QueueAuthoringProblem(text);
 }
 
 uint64_t GetFileProblemCount()

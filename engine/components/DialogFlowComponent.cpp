@@ -512,6 +512,13 @@ void DialogFlowComponent::ProcessText()
         {
             TVR_REPORT_FILE_PROBLEM("Dialog script %s, line %d: %s", path, problem.line, problem.what.c_str());
         }
+        else
+        {
+            // Not again on standard error, but in each debug log once (a play's log is new).
+            const std::string line = "Dialog script " + std::string(path) + ", line " +
+                                     std::to_string(problem.line) + ": " + problem.what;
+            QueueAuthoringProblem(line.c_str());
+        }
     }
 }
 

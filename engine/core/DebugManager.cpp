@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 
@@ -118,6 +119,8 @@ void DebugManager::Init()
     mScratchLine = StringObject::CreateFromCString("", GetPool());
     mFilterText = StringObject::CreateFromCString("", GetPool());
     mLineCount = 0;
+    mUnwritten.clear();
+    mSaidOnce.clear();
     mCurrentFrameSlot = 0;
     mFramesStarted = 0;
     mIndexFile.Reset();
@@ -147,6 +150,19 @@ void DebugManager::SetDebugFileName(const char* basePath)
     const std::string base(basePath);
     mIndexPath = StringObject::CreateFromStdString(base + ".idx", GetPool());
     mLogPath = StringObject::CreateFromStdString(base + ".log", GetPool());
+    WriteUnwritten();
+}
+
+void DebugManager::WriteUnwritten()
+{
+    if (!PathsSet())
+    {
+        return;
+    }
+    for (const auto& [line, tag] : std::exchange(mUnwritten, {}))
+    {
+        WriteLine(line.c_str(), line.size(), tag);
+    }
 }
 
 bool DebugManager::OpenLogFiles()
@@ -187,6 +203,7 @@ void DebugManager::CloseLogFiles()
 void DebugManager::ClearLog()
 {
     mLineCount = 0;
+    mSaidOnce.clear();
     CloseLogFiles();
     for (const Handle<StringObject>* path : {&mIndexPath, &mLogPath})
     {
@@ -241,7 +258,35 @@ void DebugManager::LogEvent(const char* text, DebugTag tag)
     }
     line[length] = '\n';
     const size_t lineBytes = length + 1;
+    if (!PathsSet())
+    {
+        if (mUnwritten.size() < kMaxUnwrittenLines)
+        {
+            mUnwritten.emplace_back(std::string(line, lineBytes), tagValue);
+        }
+    }
+    else
+    {
+        WriteLine(line, lineBytes, tagValue);
+    }
+    if (tag == DebugTag::Error && mBreakOnError)
+    {
+        Break();
+    }
+}
 
+void DebugManager::LogEventOnce(const char* text, DebugTag tag)
+{
+    const std::string body = text != nullptr ? text : "";
+    // Past the bound every line is logged: a repeat is better than a problem left out.
+    if (mSaidOnce.size() >= 4096 || mSaidOnce.insert(body).second)
+    {
+        LogEvent(body.c_str(), tag);
+    }
+}
+
+void DebugManager::WriteLine(const char* line, size_t lineBytes, uint32_t tagValue)
+{
     bool written = false;
     uint64_t lineNumber = 0;
     if (PathsSet() && OpenLogFiles())
@@ -280,11 +325,6 @@ void DebugManager::LogEvent(const char* text, DebugTag tag)
                 mFilteredLines.push_back(lineNumber);
             }
         }
-    }
-
-    if (tag == DebugTag::Error && mBreakOnError)
-    {
-        Break();
     }
 }
 
@@ -531,6 +571,7 @@ void DebugManager::Duplicate(const Handle<DebugManager>& other)
     {
         mLogPath = StringObject::CreateFromStdString(other->mLogPath->GetStdString(), GetPool());
     }
+    WriteUnwritten();
 }
 
 void DebugManager::Break()
@@ -657,5 +698,38 @@ void LogAuthoringError(int pool, const char* format, ...)
 void ReportAuthoringErrorLine(const char* line)
 {
     LogDebugEvent(DebugManager::kCurrentInstance, DebugTag::Error, "%s", line != nullptr ? line : "");
+}
+
+namespace
+{
+std::mutex sQueuedProblemsMutex;
+std::vector<std::string> sQueuedProblems;
+} // namespace
+
+void QueueAuthoringProblem(const char* line)
+{
+    constexpr size_t kMaxQueued = 1024;
+    const std::lock_guard<std::mutex> lock(sQueuedProblemsMutex);
+    if (sQueuedProblems.size() < kMaxQueued)
+    {
+        sQueuedProblems.emplace_back(line != nullptr ? line : "");
+    }
+}
+
+void LogQueuedAuthoringProblems(int pool)
+{
+    std::vector<std::string> lines;
+    {
+        const std::lock_guard<std::mutex> lock(sQueuedProblemsMutex);
+        lines.swap(sQueuedProblems);
+    }
+    const Handle<DebugManager> manager = lines.empty() ? Handle<DebugManager>() : FindDebugManager(pool);
+    for (const std::string& line : lines)
+    {
+        if (manager.Valid())
+        {
+            manager->LogEventOnce(line.c_str(), DebugTag::Error);
+        }
+    }
 }
 } // namespace Tvr

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The tag of a debug-log line. Stored as a u16 in the index, so values outside the list may come back
@@ -107,7 +110,13 @@ public:
     void ClearLog();
 
     /* Writing */
+    // A line logged while no files are named yet (a problem found as the editor starts) is kept, up to
+    // kMaxUnwrittenLines, and written once they are.
     void LogEvent(const char* text, DebugTag tag);
+    // The same, unless this text was logged so since the log was last cleared: a problem found again at each
+    // scene load is in each log once.
+    void LogEventOnce(const char* text, DebugTag tag);
+    static constexpr size_t kMaxUnwrittenLines = 256;
 
     /* Filtering and paging */
     void SetLogFilter(uint64_t mask);
@@ -172,6 +181,8 @@ private:
     };
 
     bool PathsSet() const;
+    void WriteLine(const char* line, size_t lineBytes, uint32_t tagValue);
+    void WriteUnwritten();
     bool ReadRecord(uint64_t line, Record& record);
     // Reads at most 1023 bytes of the line a record describes, its "\n" left out; returns the count.
     int ReadLineText(const Record& record, char* buffer);
@@ -198,6 +209,9 @@ private:
     FileHandle mLogFile;
     // One message per file name that cannot be opened, not one per line.
     bool mOpenFailureReported = false;
+    // Formatted lines (their "\n" included) and tags logged before the files were named.
+    std::vector<std::pair<std::string, uint32_t>> mUnwritten;
+    std::set<std::string> mSaidOnce;
 };
 
 // The debug manager of the instance owning the pool (DebugManager::kCurrentInstance for the current
@@ -209,4 +223,9 @@ void LogDebugEvent(int pool, DebugTag tag, const char* format, ...) __attribute_
 void LogAuthoringError(int pool, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The same for a finished line, for reporters that know no pool (the current instance's log).
 void ReportAuthoringErrorLine(const char* line);
+// A problem found by code that may run on any thread (a file read by a loading job): kept, up to 1024, until
+// the main thread logs it with LogQueuedAuthoringProblems, once per log.
+void QueueAuthoringProblem(const char* line);
+// Main thread: the queued problems into that instance's log under the Error tag.
+void LogQueuedAuthoringProblems(int pool);
 } // namespace Tvr

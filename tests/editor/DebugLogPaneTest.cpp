@@ -9,6 +9,9 @@
 #include "tests/editor/PaneFixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace ShellTest;
@@ -184,6 +187,103 @@ TEST_F(DebugLogPaneTest, ProfileSumsSamplesByNameAndLeavesNestedOnesOutOfTheFram
     EXPECT_EQ("Update", profile.rows[0].name);
     EXPECT_GT(shares, 1.0);
     EXPECT_DOUBLE_EQ(profile.grandTotalNanoseconds, profile.rows[0].totalNanoseconds);
+}
+
+// A project whose text database is damaged raises an alert as it opens; with the Debug Log open from the last
+// session, the pane's window first appears in the frame the alert's modal is first begun.
+class DebugLogStartTest : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        // What the editor program plugs in: what the author is told goes into the shared alert.
+        EditorClient_Windows::SceneOperations operations;
+        operations.alert = &TellInAlert;
+        EditorClient_Windows::SetSceneOperations(operations);
+    }
+    // How many lines of the current log (every line, as the MCP server's get_log reads them) hold the text,
+    // and how many the Debug Log pane's filtered list shows.
+    static int LinesWith(const std::string& text)
+    {
+        int found = 0;
+        for (int32_t line = 0; line < Tvr::GetDebugLogCount(); ++line)
+        {
+            found += std::string(Tvr::GetDebugLogTextAbsolute(line)).find(text) != std::string::npos ? 1 : 0;
+        }
+        return found;
+    }
+    static int ShownLinesWith(const std::string& text)
+    {
+        const int32_t count = Tvr::GetFilteredDebugLogCount();
+        Tvr::PreloadDebugLogRange(0, 0, count);
+        int found = 0;
+        for (int32_t line = 0; line < count; ++line)
+        {
+            found += std::string(Tvr::GetDebugLogText(line)).find(text) != std::string::npos ? 1 : 0;
+        }
+        return found;
+    }
+    void Misspell(const char* file, const char* from, const char* to)
+    {
+        const std::string path = mProject + "/" + file;
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        text.replace(at, std::strlen(from), to);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+};
+
+// What is found wrong as the project opens, before the Debug Log is first drawn, is in it once when it opens;
+// a dialog script's problem found at a scene load is said there too, and again, once, in a play's log.
+TEST_F(DebugLogStartTest, ProblemsFoundAtStartAndSceneLoadAreInTheLog)
+{
+    {
+        std::ofstream file(mProject + "/Text Database.txt", std::ios::binary | std::ios::app);
+        file << std::string(4000, '\0');
+    }
+    Misspell("Keeper.txt", "<ref KeeperGreeting>", "<ref KeeperGreting>");
+    StartEditor();
+    Frame(2);
+    EditorShell::Get().OpenAndFocus(EditorShell::kDebugLog);
+    Frame(3);
+    const std::string damage = "Text Database.txt: 4000 bytes are not UTF-8 text";
+    EXPECT_EQ(1, ShownLinesWith(damage));
+
+    ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Lighthouse.sne").c_str(), true));
+    Frame(3);
+    const std::string misspelt = "Keeper.txt, line 2: the text key \"KeeperGreting\" does not exist";
+    EXPECT_EQ(1, ShownLinesWith(misspelt));
+    EXPECT_EQ(1, LinesWith(misspelt));
+    // Entering the scene again says nothing new.
+    ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Lighthouse.sne").c_str(), true));
+    Frame(3);
+    EXPECT_EQ(1, LinesWith(misspelt));
+
+    EditorShell::Get().StartPlayMode();
+    EditorShell::Get().OpenAndFocus(EditorShell::kDebugLog);
+    Frame(10);
+    EXPECT_EQ(1, LinesWith(misspelt));
+    EXPECT_EQ(1, ShownLinesWith(misspelt));
+    EditorShell::Get().StopPlayMode();
+    Frame(2);
+}
+
+TEST_F(DebugLogStartTest, OpensBesideTheDamageAlertRaisedAtStart)
+{
+    StartWithPane(EditorShell::kDebugLog);
+    Stop();
+    {
+        std::ofstream file(mProject + "/Text Database.txt", std::ios::binary | std::ios::app);
+        file << std::string(4000, '\0');
+    }
+    StartEditor();
+    Frame(3);
+    EXPECT_TRUE(WindowActive("Alert"));
+    EXPECT_TRUE(Fixed(EditorShell::kDebugLog)->open);
+    EXPECT_TRUE(WindowActive("Debug Log"));
 }
 
 // The lines in their tags' colours, drawn on a headless context against a golden image (an instance that

@@ -268,6 +268,20 @@ TEST(ImGuiRendererTest, MissingAndRejectedFontsFallBack)
     std::filesystem::remove_all(folder);
 }
 
+// The replacement character a damaged file's alert shows is drawn by every text slot, not the missing mark.
+TEST(ImGuiRendererTest, TextSlotsHoldTheReplacementCharacter)
+{
+    ImGui_BgFX::create(1.0f);
+    ImGui_BgFX::AddMergedFonts();
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        const ImFontGlyph* glyph = ImGui_BgFX::GetFont(slot)->FindGlyphNoFallback(0xFFFD);
+        ASSERT_NE(glyph, nullptr) << slot;
+        EXPECT_TRUE(glyph->Visible) << slot;
+    }
+    ImGui_BgFX::destroy();
+}
+
 bool HasJapanese(ImFont* font)
 {
     return font != nullptr && font->FindGlyphNoFallback(0x65E5) != nullptr &&

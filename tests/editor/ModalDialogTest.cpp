@@ -161,6 +161,61 @@ TEST_F(ModalDialogTest, SizedDialogIsCentred)
     ClickAt(AlertButton(0));
 }
 
+// However long the message and its detail, they wrap above the button row, which they never reach under: the
+// window grows to hold them, up to the display's height, and then scrolls. At the editor's least size too.
+TEST_F(ModalDialogTest, ButtonsStayBelowAWrappedMessage)
+{
+    const std::string warning = "Exported to /tmp/export/linux. Some files are missing, so what uses them shows "
+                                "nothing (an image draws nothing, a sound plays nothing): sand.png (it is missing)";
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+    {
+        many += "Scene " + std::to_string(i) + " names an image that is not in the project folder. ";
+    }
+    struct Case
+    {
+        int width;
+        int height;
+        std::string message;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {1280, 720, "Short", ""},
+        {1280, 720, warning, ""},
+        {1024, 768, warning, "Open the folder to see the files written."},
+        {1024, 768, many, many},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(std::to_string(each.width) + " x " + std::to_string(each.height) + ": " +
+                     each.message.substr(0, 20));
+        Stop();
+        Start(true, each.width, each.height);
+        ApplyEditorStyle(true);
+        ShowAlert(each.message.c_str(), "OK", &Remember);
+        AddAlertButton("Open Folder");
+        SetAlertDetail(each.detail.c_str());
+        Frame(3);
+        ImGuiWindow* window = ImGui::FindWindowByName("Alert");
+        ASSERT_TRUE(window != nullptr && window->Active);
+        const ModalDialog& dialog = *Dialog();
+        EXPECT_GE(dialog.buttonsRect[1], dialog.textsRect[3]);
+        EXPECT_LE(window->Pos.y + window->Size.y, static_cast<float>(each.height) + 0.5f);
+        EXPECT_GE(window->Pos.y, -0.5f);
+        if (each.message.size() < 200)
+        {
+            // A message that fits keeps the row at the window's bottom, where it always stood.
+            EXPECT_NEAR(window->Pos.y + window->Size.y - ImGui::GetStyle().WindowPadding.y, dialog.buttonsRect[3],
+                        1.0f);
+        }
+        if (each.detail.size() > 1000)
+        {
+            // The row is reached by scrolling; it is there, below the texts.
+            EXPECT_GT(window->ScrollMax.y, 0.0f);
+        }
+    }
+}
+
 // A second alert while one shows replaces it: its message, buttons and callback are the ones kept. A
 // callback may open the next alert, which shows in the next frame.
 TEST_F(ModalDialogTest, ASecondAlertReplacesTheFirst)

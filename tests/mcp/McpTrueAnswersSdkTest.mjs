@@ -251,6 +251,29 @@ async function limitsAndNames() {
     assert.equal(await error("get_game_object_components_list", { persistentIdentifier: "12345" }), "USER_ERROR: Game object not found: 12345");
 }
 
+// A dialog script's problem found as the scene loads is an Error entry of the play's log, once.
+async function problemsInThePlayLog() {
+    const script = path.join(session.harness.projectFolder, "Keeper.txt");
+    fs.writeFileSync(script, fs.readFileSync(script, "utf8").replace("<ref KeeperGreeting>", "<ref KeeperGreting>"));
+    assert.equal(await ok("open_scene", { filename: "Lighthouse.sne" }), "OK");
+    assert.equal(await ok("play_start"), "Play mode started.");
+    const said = 'Keeper.txt, line 2: the text key "KeeperGreting" does not exist';
+    const deadline = Date.now() + 60_000;
+    let errors = [];
+    while (errors.length === 0) {
+        assert.ok(Date.now() < deadline, "the script's problem never reached the play's log");
+        await sleep(50);
+        errors = (await json("get_log", { tags: ["Error"] })).entries.filter((entry) => entry.message.includes(said));
+    }
+    // Each call waits for an editor frame: frames later it is still said once.
+    for (let frame = 0; frame < 5; ++frame) {
+        errors = (await json("get_log", { tags: ["Error"] })).entries.filter((entry) => entry.message.includes(said));
+    }
+    assert.equal(errors.length, 1, JSON.stringify(errors));
+    assert.equal(errors[0].tag, "Error");
+    assert.equal(await ok("play_stop"), "Play mode stopped.");
+}
+
 // Last: the answer names the port the opened project's server listens on, which is not this session's.
 async function openProjectOnAnotherPort() {
     const other = path.join(workFolder, "other", "sample-game");
@@ -272,5 +295,6 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     await placements();
     await snippets();
     await limitsAndNames();
+    await problemsInThePlayLog();
     await openProjectOnAnotherPort();
 });
