@@ -1,0 +1,58 @@
+// The project's own data made through the server, as an SDK client against a running headless editor on the
+// sample game: project variables and lists reach the project file when the scene is saved (as the editor's
+// File > Save writes it), and opening another project first writes what the file does not hold yet.
+//
+//   node McpProjectDataSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { freePort, programOutput } from "./McpEditorHarness.mjs";
+import { runEditorTest } from "./McpEditorProcess.mjs";
+
+const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
+const name = "McpProjectDataSdkTest";
+let session = null;
+
+const textOf = (result) => result.content.map((item) => item.text).join("\n");
+async function ok(tool, args = {}) {
+    const result = await session.client.callTool({ name: tool, arguments: args });
+    assert.equal(result.isError, false, `${tool} ${JSON.stringify(args)}: ${textOf(result)}`);
+    return textOf(result);
+}
+const projectFile = () => path.join(session.projectFolder, "sample-game.tvp");
+const holds = (word) => fs.readFileSync(projectFile()).includes(Buffer.from(word));
+
+// save_scene writes the project's variables and lists with the scene; removing them and saving again gives
+// the project file's bytes back.
+async function saveWritesProjectData() {
+    const original = fs.readFileSync(projectFile());
+    const variable = (await ok("create_variable", { name: "PV1", source: "project" })).match(/identifier: (\d+)/)[1];
+    const list = (await ok("create_list", { name: "PL1", source: "project" })).match(/identifier: (\d+)/)[1];
+    assert.equal(await ok("save_scene", { filename: "p.sne" }), "OK");
+    assert.ok(holds("PV1") && holds("PL1"), "the saved project file holds the new variable and list");
+
+    await ok("delete_variable", { identifier: variable, source: "project" });
+    await ok("delete_list", { listIdentifier: list, source: "project" });
+    assert.equal(await ok("save_scene", { filename: "p.sne" }), "OK");
+    assert.ok(fs.readFileSync(projectFile()).equals(original), "the project file is as it was");
+}
+
+// A variable made after the last save is written before the switch, and the answer says so.
+async function openProjectKeepsUnsavedData() {
+    await ok("create_variable", { name: "PV2", source: "project" });
+    assert.ok(!holds("PV2"));
+    const other = path.join(workFolder, "other", "sample-game");
+    fs.cpSync(session.harness.sampleFolder, other, { recursive: true });
+    const port = await freePort();
+    await programOutput(session.harness.switchPath, [path.join(other, "sample-game.tvp"), String(port)]);
+    assert.match(await ok("open_project", { filename: other }), /were first written to its project file\.$/);
+    assert.ok(holds("PV2"), "the variable made before the switch is in the project file");
+    session.harness.base = `http://127.0.0.1:${port}`;
+    await session.harness.waitForServer(60);
+}
+
+await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, async (started) => {
+    session = started;
+    await saveWritesProjectData();
+    await openProjectKeepsUnsavedData();
+});
