@@ -1,6 +1,7 @@
 // The project's own data made through the server, as an SDK client against a running headless editor on the
 // sample game: project variables and lists reach the project file when the scene is saved (as the editor's
-// File > Save writes it), and opening another project first writes what the file does not hold yet.
+// File > Save writes it), and opening another project first writes what the file does not hold yet; a new
+// text box emptied gets a key of its own holding "", as a box given a text does.
 //
 //   node McpProjectDataSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 import assert from "node:assert/strict";
@@ -19,6 +20,7 @@ async function ok(tool, args = {}) {
     assert.equal(result.isError, false, `${tool} ${JSON.stringify(args)}: ${textOf(result)}`);
     return textOf(result);
 }
+const json = async (tool, args = {}) => JSON.parse(await ok(tool, args));
 const projectFile = () => path.join(session.projectFolder, "sample-game.tvp");
 const holds = (word) => fs.readFileSync(projectFile()).includes(Buffer.from(word));
 
@@ -35,6 +37,24 @@ async function saveWritesProjectData() {
     await ok("delete_list", { listIdentifier: list, source: "project" });
     assert.equal(await ok("save_scene", { filename: "p.sne" }), "OK");
     assert.ok(fs.readFileSync(projectFile()).equals(original), "the project file is as it was");
+}
+
+// A new box shows the placeholder every new box shares; "" and a text both go under a key of the box's own.
+async function emptiedTextBox() {
+    const text = (await json("get_component_list", { name: "Text" })).items.find((item) => item.name === "Text");
+    const field = (fieldName) => text.fields.find((entry) => entry.name === fieldName).id;
+    for (const value of ["", "Ahoy"]) {
+        const [box] = (await json("add_to_scene", { items: [{ type: "font", path: "__Internal/KleeOne-SemiBold.ttf", name: `Box${value}` }] })).map((entry) => entry.persistentIdentifier);
+        const written = await ok("update_components", {
+            persistentIdentifier: box,
+            components: { items: [{ typeID: text.typeID, fields: [{ fieldID: field("Text"), value }] }] },
+        });
+        const key = written.match(/a key of its own, '([^']+)'/)?.[1];
+        assert.ok(key, `${JSON.stringify(value)}: ${written}`);
+        assert.equal((await json("get_text_database_value", { key })).value, value);
+        const fields = (await json("get_game_object_components_list", { persistentIdentifier: box })).find((component) => component.typeID === text.typeID).fields;
+        assert.equal(fields.find((entry) => (entry.id ?? entry.fieldID) === field("Text")).value, value, JSON.stringify(fields));
+    }
 }
 
 // A variable made after the last save is written before the switch, and the answer says so.
@@ -54,5 +74,6 @@ async function openProjectKeepsUnsavedData() {
 await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, async (started) => {
     session = started;
     await saveWritesProjectData();
+    await emptiedTextBox();
     await openProjectKeepsUnsavedData();
 });
