@@ -57,6 +57,21 @@ async function emptiedTextBox() {
     }
 }
 
+// A key an item does not declare is refused by name and item index, before anything is made.
+async function unknownItemKeys() {
+    const cases = [
+        ["add_to_scene", { items: [{ type: "image", path: "crate.png" }, { type: "image", path: "crate.png", parentID: "123" }] }, "items[1]", "parentID"],
+        ["add_actions", { items: [{ actionID: "1", gameObjectID: "1", actions: { items: [] }, bogus: 2 }] }, "items[0]", "bogus"],
+    ];
+    const objects = JSON.parse(await ok("get_game_object_list")).totalMatches;
+    for (const [tool, args, item, key] of cases) {
+        const result = await session.client.callTool({ name: tool, arguments: args });
+        assert.equal(result.isError, true, `${tool}: ${textOf(result)}`);
+        assert.match(textOf(result), new RegExp(`^USER_ERROR: '${tool}' argument '${item.replace(/[[\]]/g, "\\$&")}' has no key '${key}'\.\n`));
+    }
+    assert.equal(JSON.parse(await ok("get_game_object_list")).totalMatches, objects, "nothing was made");
+}
+
 // A variable made after the last save is written before the switch, and the answer says so.
 async function openProjectKeepsUnsavedData() {
     await ok("create_variable", { name: "PV2", source: "project" });
@@ -75,5 +90,6 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     session = started;
     await saveWritesProjectData();
     await emptiedTextBox();
+    await unknownItemKeys();
     await openProjectKeepsUnsavedData();
 });
