@@ -72,6 +72,16 @@ async function unknownItemKeys() {
     assert.equal(JSON.parse(await ok("get_game_object_list")).totalMatches, objects, "nothing was made");
 }
 
+// A null argument reads as not given, whatever the tool.
+async function nullsReadAsNotGiven() {
+    for (const args of [{ limit: null }, { text: null }, { beforeIndex: null }, { tags: null }]) {
+        await ok("get_log", args);
+    }
+    assert.match(await ok("create_list", { name: "N", source: null }), /^Created list 'N' with identifier: \d+$/);
+    const scene = JSON.parse(await ok("get_list_names", { source: "scene" }));
+    assert.ok(JSON.stringify(scene).includes('"N"'), "a null source is the default, the scene");
+}
+
 // A variable made after the last save is written before the switch, and the answer says so.
 async function openProjectKeepsUnsavedData() {
     await ok("create_variable", { name: "PV2", source: "project" });
@@ -91,5 +101,6 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     await saveWritesProjectData();
     await emptiedTextBox();
     await unknownItemKeys();
+    await nullsReadAsNotGiven();
     await openProjectKeepsUnsavedData();
 });
