@@ -98,7 +98,11 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
                            "http://127.0.0.1:" +
                            std::to_string(port) + "/mcp to go on." + kept);
     }
-    return TextContent(kept.empty() ? std::string("OK") : "OK." + kept);
+    // The server restarts with the opened project even on the same port: this session is not the new server's.
+    return TextContent("OK. The project is open; its MCP server listens on port " + std::to_string(port) +
+                       " as this one does, but restarts with the project, so this session stops once this answer "
+                       "is sent: connect again to http://127.0.0.1:" +
+                       std::to_string(port) + "/mcp (a new session) to go on." + kept);
 }
 
 McpJson GetScenePathTool(const McpJson&, const std::string&)
