@@ -350,6 +350,7 @@ void RegisterAddToSceneTool(McpProtocolServer& server)
                           {"x", {{"type", "number"}}},    {"y", {{"type", "number"}}},
                           {"name", {{"type", "string"}}}, {"parentIdentifier", {{"type", "string"}}}};
     item["required"] = McpJson::array({"type"});
+    item["additionalProperties"] = false;
     server.registerTool(
         McpToolSchemaBuilder("add_to_scene")
             .setDescription(

@@ -175,6 +175,7 @@ McpJson ObjectArraySchema(const McpJson& properties)
     if (!properties.is_null())
     {
         items["properties"] = properties;
+        items["additionalProperties"] = false;
     }
     McpJson schema = McpJson::object();
     schema["type"] = "array";

@@ -59,8 +59,8 @@ uint64_t FindObjectForTool(const std::string& persistentIdentifier);
 // The member's text when the arguments object has it (ReadTextMember), else the fallback.
 std::string ReadStringArgument(const McpJson& arguments, const char* name, const std::string& fallback = "");
 
-// Schema parts of batch arguments: {"type"}, and an array of objects with these properties (any object
-// for null properties).
+// Schema parts of batch arguments: {"type"}, and an array of objects with these properties and no others
+// (any object for null properties).
 McpJson TypeSchema(const char* type);
 McpJson ObjectArraySchema(const McpJson& properties);
 

@@ -7,6 +7,7 @@
 #include "editor/shell/EditorShell.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
+#include "mcp/McpProjectFiles.h"
 #include "mcp/McpServerHolder.h"
 #include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/ToolTaskQueue.h"
@@ -74,13 +75,20 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
     // Restarts this server with the new project's settings once this call is answered.
     EditorShell& shell = EditorShell::Get();
     const int32_t thisPort = shell.mcpServer != nullptr ? shell.mcpServer->GetPort() : 0;
+    // The project's data not yet in its file (variables and lists made since the last save) would be lost
+    // with the switch: written first, or the switch refused saying why.
+    const std::string kept = WriteProjectDataIfChanged()
+                                 ? " The project's unsaved variables, lists and settings were first written to its "
+                                   "project file."
+                                 : "";
     shell.OpenProject(folder.c_str(), true);
     const uint32_t port = Tvr::GetMcpServerPort();
     if (!Tvr::IsMcpServerEnabled() || port < 1 || port > 65535)
     {
         return TextContent("OK. The project is open, but its MCP server is switched off, so this server stops once "
                            "this answer is sent and no other starts: switch the MCP server on in the editor's "
-                           "Project Settings to drive the editor again.");
+                           "Project Settings to drive the editor again." +
+                           kept);
     }
     if (static_cast<int32_t>(port) != thisPort)
     {
@@ -88,9 +96,13 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
                            ", not on port " + std::to_string(thisPort) +
                            " that this session uses, which stops once this answer is sent: connect to "
                            "http://127.0.0.1:" +
-                           std::to_string(port) + "/mcp to go on.");
+                           std::to_string(port) + "/mcp to go on." + kept);
     }
-    return TextContent("OK");
+    // The server restarts with the opened project even on the same port: this session is not the new server's.
+    return TextContent("OK. The project is open; its MCP server listens on port " + std::to_string(port) +
+                       " as this one does, but restarts with the project, so this session stops once this answer "
+                       "is sent: connect again to http://127.0.0.1:" +
+                       std::to_string(port) + "/mcp (a new session) to go on." + kept);
 }
 
 McpJson GetScenePathTool(const McpJson&, const std::string&)

@@ -1,12 +1,19 @@
 #include "mcp/McpProjectFiles.h"
 
+#include "editor/interface/EditorInterface.h"
+#include "editor/shell/Alert.h"
 #include "editor/shell/EditorShell.h"
 #include "editor/windows/ProjectTree.h"
 #include "mcp/McpToolUtilities.h"
+#include "mcp/ToolTaskQueue.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -193,4 +200,82 @@ bool ProjectPathFromUri(const std::string& uri, std::string& path)
         path = uri.compare(0, 7, "file://") == 0 ? uri.substr(7) : uri;
     }
     return !path.empty() && path.find('\0') == std::string::npos && IsProjectLocalPath(path);
+}
+
+namespace
+{
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+    {
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    bytes = text.str();
+    return !file.bad();
+}
+
+// The open project's .tvp: the folder's one project file; empty when it has none or several.
+std::string OpenProjectFile()
+{
+    const EditorShell& shell = EditorShell::Get();
+    if (shell.projectTree == nullptr || shell.projectTree->fullPath.empty())
+    {
+        return std::string();
+    }
+    std::string found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(shell.projectTree->fullPath, error))
+    {
+        if (entry.path().extension() == ".tvp" && entry.is_regular_file(error))
+        {
+            if (!found.empty())
+            {
+                return std::string();
+            }
+            found = entry.path().string();
+        }
+    }
+    return found;
+}
+
+// Whether the file holds what the project would write now (the data written to a scratch file beside it).
+bool ProjectFileAgrees(const std::string& file)
+{
+    const std::string scratch = (std::filesystem::temp_directory_path() /
+                                 ("tavrel-project-" + std::to_string(getpid()) + ".tvp"))
+                                    .string();
+    std::string now;
+    std::string onDisk;
+    const bool written = Tvr::SaveProjectFile(scratch.c_str()) && ReadWholeFile(scratch, now);
+    std::error_code error;
+    std::filesystem::remove(scratch, error);
+    return written && ReadWholeFile(file, onDisk) && now == onDisk;
+}
+} // namespace
+
+bool WriteProjectDataIfChanged()
+{
+    const std::string file = OpenProjectFile();
+    if (file.empty() || ProjectFileAgrees(file))
+    {
+        return false;
+    }
+    EditorShell::Get().SaveProject();
+    if (!ProjectFileAgrees(file))
+    {
+        std::string said;
+        for (const std::string& alert : TakeHeldAlerts())
+        {
+            said += (said.empty() ? "" : " ") + alert;
+        }
+        ThrowToolError(kToolStateError,
+                       "The project file " + file + " could not be written" + (said.empty() ? "." : ": " + said),
+                       "The project's variables, lists or settings changed since it was written, and the file "
+                       "is read-only, its disk is full, or it is damaged and was kept.",
+                       "Make the project file writable, then call save_scene (which writes it) before going on.");
+    }
+    return true;
 }

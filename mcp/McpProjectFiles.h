@@ -23,3 +23,7 @@ std::string ProjectFileUri(const std::string& relativePath);
 // percent-encoded path, "file://" and the path as it stands (the older listings), or the bare path. False
 // for a broken escape and for a path that would leave the project (absolute, or ".." once decoded).
 bool ProjectPathFromUri(const std::string& uri, std::string& path);
+// Brings the open project's file up to the project's data in memory (variables, lists, settings), as the
+// editor's File > Save does with the scene: written only when the file differs. True when it was written;
+// throws a tool error, saying why, when the file cannot be made to agree. No project file, nothing done.
+bool WriteProjectDataIfChanged();

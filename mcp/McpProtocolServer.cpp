@@ -566,6 +566,15 @@ McpJson McpProtocolServer::callTool(const McpJson& params, const std::string& se
     try
     {
         CheckToolArguments(tool, arguments);
+        // A null argument reads as not given, for every tool alike: dropped here, so that no handler reads it
+        // as a value of the wrong type.
+        if (arguments.is_object())
+        {
+            for (auto member = arguments.begin(); member != arguments.end();)
+            {
+                member = member->is_null() ? arguments.erase(member) : std::next(member);
+            }
+        }
         result["content"] = handler(arguments, sessionId);
     }
     catch (const std::exception& e)

@@ -122,6 +122,8 @@ McpJson SaveSceneTool(const McpJson& arguments, const std::string&)
                                          "files), or at the project's top level, e.g. \"" +
                                              std::filesystem::path(path).filename().string() + "\".");
         }
+        // The editor's Save writes the project file with the scene: the project's variables and lists too.
+        WriteProjectDataIfChanged();
         return TextContent("OK");
     }
     std::string message;

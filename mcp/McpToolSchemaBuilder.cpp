@@ -337,12 +337,30 @@ public:
         {
             return;
         }
+        // A closed item (an array's object with "additionalProperties": false) refuses a key it does not declare,
+        // as the top level does: a typo'd key would be ignored while the call looked like it succeeded.
+        const auto open = schema.find("additionalProperties");
+        const bool closed = open != schema.end() && open->is_boolean() && !open->get<bool>();
         for (const auto& member : value.items())
         {
             const auto declared = properties->find(member.key());
             if (declared != properties->end())
             {
                 check(*declared, member.value(), join(path, member.key()));
+            }
+            else if (closed)
+            {
+                std::string names;
+                for (const auto& property : properties->items())
+                {
+                    names += (names.empty() ? "" : ", ") + property.key();
+                }
+                throw std::invalid_argument("USER_ERROR: '" + mTool + "' argument '" + path + "' has no key '" +
+                                            member.key() +
+                                            "'.\nWhy: an undeclared key is ignored, so the call would look like it "
+                                            "succeeded while doing something other than what you asked.\nFix: use "
+                                            "one of: " +
+                                            names + ".");
             }
         }
     }

@@ -773,13 +773,15 @@ std::string GiveNewTextBoxItsOwnKey(const Handle<GameObject>& object, int32_t in
     const FieldInstance* text = FindField(applied, description, MakeTypeID("TCTX"));
     if (!database.Valid() || key == nullptr || text == nullptr || key->value.integer >= 0 ||
         box.GetTextKey() != TextDatabase::kNewBoxKey || database->ProvidesText(TextDatabase::kNewBoxKey) ||
-        text->value.text == nullptr || text->value.text[0] == '\0' || box.GetText() == text->value.text)
+        !text->modified || box.GetText() == (text->value.text != nullptr ? text->value.text : ""))
     {
         return std::string();
     }
+    // An emptied box is a text too: "" under the box's own key, not the shared placeholder shown again.
+    const char* typed = text->value.text != nullptr ? text->value.text : "";
     const Handle<StringObject> name = object->GetName();
     const std::string own = manager->MakeUnusedKey(name.Valid() ? name->CString() : "");
-    if (!database->SetText(own.c_str(), text->value.text) && !database->Exists(own.c_str()))
+    if (!database->SetText(own.c_str(), typed) && !database->Exists(own.c_str()))
     {
         return std::string();
     }

@@ -76,7 +76,7 @@ TEST_F(McpObjectToolsTest, CreationInputIsCheckedBeforeAnythingIsMade)
         const char* error;
     };
     const Case cases[] = {
-        {{{"objects", {{{"name", "A"}}}}, {"name", nullptr}},
+        {{{"objects", {{{"name", "A"}}}}, {"name", "B"}},
          "USER_ERROR: Pass either 'objects' or a single 'name', not both.\nWhy: 'objects' already carries the name "
          "of every object it creates.\nFix: Drop the top-level 'name' when using 'objects'."},
         {{{"objects", McpJson::array()}}, "USER_ERROR: 'objects' must be a non-empty array."},

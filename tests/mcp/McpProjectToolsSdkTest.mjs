@@ -148,7 +148,7 @@ async function lists(variableId) {
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "variable", variableIdentifier: "1" }, "USER_ERROR: The entry is missing 'variableIdentifier' and/or 'variableSource' for entry type 'variable'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "variable", variableIdentifier: "1", variableSource: "local" }, "USER_ERROR: Invalid source 'local'. Must be 'scene', 'project', 'system', 'game_object', or 'network'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "text" }, "USER_ERROR: The entry has invalid 'entryType' 'text'.\nWhy: A cell holds a number, a string, or a reference to a variable.\nFix: Use 'value', 'string', or 'variable'."],
-        ["set_list_entry", { listIdentifier: id, entries: [{ row: 0, column: 0, value: 1 }], row: null }, "USER_ERROR: Pass either 'entries' or a single row/column, not both.\nWhy: 'entries' already carries the row and column of every cell it writes.\nFix: Drop the top-level 'row'/'column' when using 'entries'."],
+        ["set_list_entry", { listIdentifier: id, entries: [{ row: 0, column: 0, value: 1 }], row: 0 }, "USER_ERROR: Pass either 'entries' or a single row/column, not both.\nWhy: 'entries' already carries the row and column of every cell it writes.\nFix: Drop the top-level 'row'/'column' when using 'entries'."],
     ];
     for (const [name, args, text] of rows) {
         assert.equal(await error(name, args), text, `${name} ${JSON.stringify(args)}`);

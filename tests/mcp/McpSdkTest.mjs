@@ -116,7 +116,8 @@ async function openProjectRestartsAfterTheAnswer(base, projectFolder) {
     const stopsBefore = stopsLogged();
     const opened = await client.callTool({ name: "open_project", arguments: { filename: `${projectFolder}/sample-game.TVP` } });
     assert.equal(opened.isError, false, JSON.stringify(opened));
-    assert.equal(textOf(opened), "OK");
+    const port = new URL(base).port;
+    assert.equal(textOf(opened), `OK. The project is open; its MCP server listens on port ${port} as this one does, but restarts with the project, so this session stops once this answer is sent: connect again to http://127.0.0.1:${port}/mcp (a new session) to go on.`);
     await client.close();
     // The old server still answers for a while after the answer: a ping now could reach it just before it
     // stops. Its stop is waited for first, then the new server.
