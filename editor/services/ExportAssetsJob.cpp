@@ -105,12 +105,15 @@ void ExportAssetsJob::ProcessSingleItem()
             size_t written = 0;
             const bool saved = database->WriteAssetToDisk(asset, path.c_str(), true, mStorage, &written);
             const bool empty = saved && written == 0 && !asset->IsLoadFailed();
-            if (asset->IsLoadFailed())
+            // The editor's built-in files ("__Internal/", a font at each of its sizes) are none the author can
+            // restore: only the project's own files are named.
+            const bool own = path.rfind("__Internal/", 0) != 0;
+            if (own && asset->IsLoadFailed())
             {
                 mMissing.push_back(
                     path + (database->AssetExists(asset->GetPath()) ? " (it cannot be read)" : " (it is missing)"));
             }
-            else if (empty && dynamic_cast<SoundAsset*>(asset.Get()) != nullptr)
+            else if (own && empty && dynamic_cast<SoundAsset*>(asset.Get()) != nullptr)
             {
                 // The sound's encoder takes only what decodes: its file is damaged, and the game plays nothing.
                 mMissing.push_back(path + " (it does not decode as a sound)");

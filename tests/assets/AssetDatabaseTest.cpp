@@ -563,7 +563,9 @@ TEST_F(AssetDatabaseTest, BackgroundLoadDecodesOnAWorkerAndPublishesOnTheMainThr
     EXPECT_EQ(probe->mDecodeCount, 0);
     EXPECT_NE(probe->mDecodeThread, std::this_thread::get_id());
     EXPECT_EQ(probe->mPublishThread, std::this_thread::get_id());
-    EXPECT_EQ(mStorage->OpenRecords(), 0u);
+    // The worker lets go of the file as its job ends, which may come just after the main thread was woken to
+    // publish.
+    EXPECT_TRUE(Pump([&] { return mStorage->OpenRecords() == 0u; }));
 
     ASSERT_TRUE(Pump([&] { return !mDatabase->LoadingInProgress(); }));
     EXPECT_FLOAT_EQ(mDatabase->GetLoadingPercentComplete(), 1.0f);
