@@ -13,6 +13,7 @@
 #include "engine/app/AppRoot.h"
 #include "engine/app/FileProblems.h"
 #include "engine/app/GenericStorage.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/network/CurlInitialization.h"
 #include "engine/scene/PhysicsManager.h"
 #include "engine/setup/HostInterface.h"
@@ -279,7 +280,8 @@ void PlayerClient_MacOS::Initialize(ClientDescription& description, ClientInputD
     {
         mPackagePath = FindPackage(*gFileSystem, programFolder, found);
     }
-    SetInternalAssetDirectoryPath("__Internal/");
+    // The engine's built-in assets travel in the package under their own prefix.
+    SetInternalAssetDirectoryPath(Tvr::AssetDatabase::kInternalPrefix);
 
     std::error_code statError;
     if (found && !std::filesystem::is_regular_file(mPackagePath, statError))

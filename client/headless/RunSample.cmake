@@ -91,13 +91,7 @@ endforeach()
 if(DEFINED OVERRIDE)
     file(COPY "${SAMPLE}/" DESTINATION "${WORK}/override")
     file(COPY_FILE "${OVERRIDE}" "${WORK}/override/sample-game.tvp")
-    file(GLOB members RELATIVE "${WORK}/override" "${WORK}/override/*")
-    execute_process(COMMAND tar --format=ustar -cf "${WORK}/override.tvk" -C "${WORK}/override"
-                            "--transform=s,^sample-game\\.tvp$,project.tvp," ${members}
-                    RESULT_VARIABLE packed)
-    if(NOT packed EQUAL 0)
-        message(FATAL_ERROR "tar failed: ${packed}")
-    endif()
+    tvr_pack_game("${WORK}/override" "${WORK}/override.tvk")
     foreach(input "${WORK}/override" "${WORK}/override.tvk")
         execute_process(COMMAND "${HEADLESS}" --frames 2 --report "${input}"
                         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)

@@ -13,6 +13,7 @@
 #include "client/host/SceneReport.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/PackageStorage.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/sequence/ActionMonitor.h"
 #include "engine/setup/HostInterface.h"
@@ -456,8 +457,8 @@ int Run(const Options& options)
         }
         packagePath = temporaryPackage;
     }
-    // As in the player: the engine's built-in assets travel in the package under "__Internal/".
-    SetInternalAssetDirectoryPath("__Internal/");
+    // As in the player: the engine's built-in assets travel in the package under their own prefix.
+    SetInternalAssetDirectoryPath(Tvr::AssetDatabase::kInternalPrefix);
     const bool packageOpened = SetPlayerPackage(packagePath.c_str());
     if (!temporaryPackage.empty())
     {

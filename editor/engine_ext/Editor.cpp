@@ -1,5 +1,6 @@
 #include "editor/engine_ext/Editor.h"
 #include "editor/engine_ext/EditorProcessors.h"
+#include "editor/engine_ext/EditorScene.h"
 
 #include "editor/undo/UndoManager.h"
 #include "editor/undo/UndoObjects.h"
@@ -747,7 +748,7 @@ Handle<FontAsset> Editor::GetDefaultFont()
 {
     Handle<AppRoot> root = Root();
     Handle<AssetDatabase> assets = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
-    return assets.Valid() ? assets->LoadAsset<FontAsset>("__Internal/KleeOne-SemiBold.ttf", true) : Handle<FontAsset>();
+    return assets.Valid() ? assets->LoadAsset<FontAsset>(kDefaultFontPath, true) : Handle<FontAsset>();
 }
 
 /* Mask tool */

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's own calls into its current engine instance: a new, empty scene; the characters typed into
-// the editor joining the current text database; whether a path is the open scene's file.
+// the editor joining the current text database; whether a path is the open scene's file; the editor's
+// built-in font.
 
 #include <string>
 
@@ -15,4 +16,7 @@ void CreateNewScene();
 void AddTypedCharactersToTextDatabase(const char* text);
 // The path of the current instance's current scene asset; empty with none.
 std::string GetCurrentScenePath();
+// The editor's built-in font (the asset database's prefix of built-in files, then the name): the rulers'
+// labels and a text box placed without a font file are written in it.
+inline constexpr char kDefaultFontPath[] = "__Internal/KleeOne-SemiBold.ttf";
 } // namespace Tvr

@@ -3,6 +3,7 @@
 // device's viewport. Their meshes stay registered and are rebuilt only when the zoom, pan, sizes,
 // origin or spacing change.
 #include "editor/engine_ext/EditorProcessors.h"
+#include "editor/engine_ext/EditorScene.h"
 
 #include "engine/app/AppRoot.h"
 #include "engine/assets/AssetDatabase.h"
@@ -34,8 +35,6 @@ public:
     void Shutdown() override {}
 };
 
-// The editor's built-in font, which the labels are written in.
-constexpr char kRulerFontPath[] = "__Internal/KleeOne-SemiBold.ttf";
 constexpr int kLabelSize = 11;
 // The rulers' thickness.
 constexpr float kRulerThickness = 25.0f;
@@ -286,7 +285,7 @@ void RulerProcessor::Init()
     const Handle<AssetDatabase> assets = root.Valid() ? root->GetAssetDatabase() : Handle<AssetDatabase>();
     if (assets.Valid())
     {
-        mFont = assets->LoadAsset<FontAsset>(kRulerFontPath, true);
+        mFont = assets->LoadAsset<FontAsset>(kDefaultFontPath, true);
     }
     if (mFont.Valid())
     {

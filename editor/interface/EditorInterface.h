@@ -200,8 +200,7 @@ void CutGameObject(uint64_t object);
    path inside the project folder or relative to it), makes it the only selected object and records one
    creation step; a missing scene or an asset that cannot be loaded builds nothing. */
 
-// The editor's built-in font, for a text box placed without a font file.
-inline constexpr char kDefaultFontPath[] = "__Internal/KleeOne-SemiBold.ttf";
+// A text box placed without a font file is written in the editor's built-in font (kDefaultFontPath).
 // An Aseprite file (extension "aseprite" or "ase") loads in the background and gets a sprite animation,
 // filled from its tags and timings as soon as it has loaded.
 void AddImageToScene(const char* path, int32_t x, int32_t y);

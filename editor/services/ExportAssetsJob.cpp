@@ -105,9 +105,9 @@ void ExportAssetsJob::ProcessSingleItem()
             size_t written = 0;
             const bool saved = database->WriteAssetToDisk(asset, path.c_str(), true, mStorage, &written);
             const bool empty = saved && written == 0 && !asset->IsLoadFailed();
-            // The editor's built-in files ("__Internal/", a font at each of its sizes) are none the author can
-            // restore: only the project's own files are named.
-            const bool own = path.rfind("__Internal/", 0) != 0;
+            // The editor's built-in files (a font at each of its sizes) are none the author can restore: only the
+            // project's own files are named.
+            const bool own = !AssetDatabase::IsInternalPath(path.c_str());
             if (own && asset->IsLoadFailed())
             {
                 mMissing.push_back(

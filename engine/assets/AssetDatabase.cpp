@@ -28,8 +28,7 @@ namespace
 AssetDatabase::ImportSettingsSource sImportSettingsSource = nullptr;
 AssetDatabase::ImportSettingsStore sImportSettingsStore = nullptr;
 
-constexpr char kInternalPrefix[] = "__Internal/";
-constexpr size_t kInternalPrefixLength = sizeof(kInternalPrefix) - 1;
+constexpr size_t kInternalPrefixLength = sizeof(AssetDatabase::kInternalPrefix) - 1;
 
 struct FileTypeEntry
 {

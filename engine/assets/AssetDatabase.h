@@ -55,7 +55,7 @@ public:
     // The project's folder, with its trailing separator; empty until a project is loaded.
     void SetAssetDirectory(const char* directory) { mAssetDirectory = directory != nullptr ? directory : ""; }
     const char* GetAssetDirectory() const { return mAssetDirectory.c_str(); }
-    // Process-wide folder of the built-in "__Internal/" assets. Set it before loads run.
+    // Process-wide folder of the built-in (kInternalPrefix) assets. Set it before loads run.
     static void SetInternalAssetDirectory(const char* directory);
     static const char* GetInternalAssetDirectory();
     // While set, every load reads and decodes at once on the calling thread.
@@ -125,6 +125,8 @@ public:
     int32_t GetDecodesInProgress() const { return mDecodesInProgress.load(); }
 
     /* Paths */
+    // How a path names one of the engine's built-in files; a package holds them in a folder of that name.
+    static constexpr char kInternalPrefix[] = "__Internal/";
     std::string ConvertToAbsolutePath(const char* path) const;
     std::string ConvertToRelativePath(const char* path) const;
     static bool IsAbsolutePath(const char* path);

@@ -550,10 +550,12 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
             .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
         delete[] bytes;
     }
-    std::ofstream(P("Names.txt")) << "Keeper\nGull\n";
+    // List files: one linked in both scenes, one only in the open scene; both name a picture.
+    std::ofstream(P("Names.txt")) << "Keeper,door.png\nGull\n";
+    std::ofstream(P("Crew.txt")) << "door.png\n";
     std::ofstream(P("Text Database.txt"), std::ios::app)
         << "crate.png=barrel.png\nDoor Words=Look: <ref=\"Shore Hint\"> <p vo=click.wav>\n"
-        << "Title Line=<ref=\xE2\x80\x9CTitle Start\xE2\x80\x9D>\n";
+        << "Title Line=<ref=\xE2\x80\x9CTitle Start\xE2\x80\x9D>\nRock=Gull Rock\nRock Line=<ref=Rock>\n";
     fs::create_directories(P("Birds"));
     Refresh();
     ASSERT_TRUE(
@@ -577,6 +579,23 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     const uint64_t signs = Tvr::CreateList("Signs", 0, 0);
     Tvr::InsertListRow(-1, 0.0, signs, 0, 0);
     Tvr::SetListItemText(0, 0, "door.png", signs, 0, 0);
+    Tvr::CreateListFromTextAsset("Names.txt", "Names", true, false, 0, 0);
+    Tvr::CreateListFromTextAsset("Crew.txt", "Crew", true, false, 0, 0);
+    const auto listNamed = [](const char* name)
+    {
+        for (int32_t i = 0; i < Tvr::GetListCount(0, 0); ++i)
+        {
+            if (std::string(Tvr::GetListName(Tvr::GetListId(i, 0, 0), 0, 0)) == name)
+            {
+                return Tvr::GetListId(i, 0, 0);
+            }
+        }
+        return uint64_t{0};
+    };
+    const uint64_t names = listNamed("Names");
+    const uint64_t crew = listNamed("Crew");
+    ASSERT_TRUE(Tvr::IsListLinkedToAsset(names, 0, 0) && Tvr::IsListLinkedToAsset(crew, 0, 0));
+    ASSERT_STREQ("door.png", Tvr::GetListItemText(0, 1, names, 0, 0));
     const uint64_t inventory = Tvr::CreateList("Inventory", 1, 0);
     Tvr::InsertListRow(-1, 0.0, inventory, 1, 0);
     Tvr::SetListItemText(0, 0, "door.png", inventory, 1, 0);
@@ -585,8 +604,8 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     const auto files = [this]
     {
         std::map<std::string, std::string> all = Files();
-        for (const char* file :
-             {"Rows.csv", "Table.csv", "Names.txt", "Roll.txt", "Gulls.flip", "Text Database.txt", "Keeper.txt"})
+        for (const char* file : {"Rows.csv", "Table.csv", "Names.txt", "Roll.txt", "Crew.txt", "Gulls.flip",
+                                 "Text Database.txt", "Keeper.txt"})
         {
             if (fs::exists(P(file)))
             {
@@ -604,11 +623,18 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
         const char* row; // the row renamed or dragged, or a key
         const char* target;
         // In text files ('T': the bytes hold it), the text database's line of a key ('L': as written, quotes
-        // escaped) and archives' lists ('A'; without a file, the project's).
+        // escaped), archives' lists ('A'; without a file, the project's) and the lists the open scene would
+        // save ('O').
         std::vector<std::pair<const char*, std::string>> found;
     };
     const Case kCases[] = {
-        {"door.png", "gate.png", {{"AShore.sne", "gate.png"}, {"A", "gate.png"}, {"TRows.csv", "gate.png,2"}}},
+        {"door.png",
+         "gate.png",
+         {{"AShore.sne", "gate.png"},
+          {"A", "gate.png"},
+          {"TRows.csv", "gate.png,2"},
+          {"TNames.txt", "Keeper,gate.png\n"},
+          {"TCrew.txt", "gate.png\n"}}},
         {"crate.png", "box.png", {{"TText Database.txt", "box.png=barrel.png"}, {"TRows.csv", "box.png,text:"}}},
         {"barrel.png", "Birds/", {{"TText Database.txt", "box.png=Birds/barrel.png"}}},
         {"gull.png", "Birds/", {{"TGulls.flip", std::string("Birds/gull.png\0", 15)}}},
@@ -620,14 +646,20 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
           {"TTable.csv", ",text:Shore Clue\n"},
           {"LDoor Words", "<ref=\\\"Shore Clue\\\">"}}},
         {"=KeeperGreeting", "KeeperHello", {{"TKeeper.txt", "<ref KeeperHello>"}}},
-        // A new key with a space is quoted after an '=', as the reader takes it; a quoted one keeps its quotes,
-        // the curly ones included.
+        // A new key with a space is quoted, with an '=' before it where there was none, as the reader takes
+        // it; a quoted one keeps its quotes, the curly ones included.
         {"=KeeperHello", "Keeper Hello", {{"TKeeper.txt", "<ref=\"Keeper Hello\">"}}},
+        {"=Rock", "Gull Rock", {{"LRock Line", "<ref=\\\"Gull Rock\\\">"}}},
         {"=Keeper Hello", "Keeper Welcome", {{"TKeeper.txt", "<ref=\"Keeper Welcome\">"}}},
         {"=Title Start", "Title Begin", {{"LTitle Line", "<ref=\xE2\x80\x9CTitle Begin\xE2\x80\x9D>"}}},
-        // A cell whose new path holds a comma is quoted; a list linked to a .txt file follows it.
-        {"gate.png", "gate, old.png", {{"TTable.csv", "\"gate, old.png\",2"}}},
-        {"Names.txt", "Roll.txt", {{"AShore.sne", "Roll.txt"}}},
+        // A cell whose new path holds a comma or a quote is quoted, its quotes doubled; a list linked to a .txt
+        // file follows it.
+        {"gate.png",
+         "gate, \"old\".png",
+         {{"TTable.csv", "\"gate, \"\"old\"\".png\",2"},
+          {"TNames.txt", "Keeper,\"gate, \"\"old\"\".png\"\n"},
+          {"TCrew.txt", "\"gate, \"\"old\"\".png\"\n"}}},
+        {"Names.txt", "Roll.txt", {{"AShore.sne", "Roll.txt"}, {"O", "Roll.txt"}, {"TRoll.txt", "Keeper,\""}}},
     };
     for (const Case& c : kCases)
     {
@@ -650,7 +682,12 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
         for (const auto& [where, text] : c.found)
         {
             const std::string file = where[1] != '\0' ? std::string(where + 1) : project;
-            if (where[0] == 'A')
+            if (where[0] == 'O')
+            {
+                Saved();
+                EXPECT_TRUE(Holds(ListTexts(mRoot / "check.sne"), text)) << text;
+            }
+            else if (where[0] == 'A')
             {
                 EXPECT_TRUE(Holds(ListTexts(P(file.c_str())), text)) << file << ": " << text;
             }
@@ -670,8 +707,10 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     }
     ASSERT_EQ(steps + static_cast<int32_t>(std::size(kCases)), Steps());
     // In memory: the open scene's list, the project's, the linked list and the texts.
-    EXPECT_STREQ("gate, old.png", Tvr::GetListItemText(0, 0, signs, 0, 0));
-    EXPECT_STREQ("gate, old.png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
+    EXPECT_STREQ("gate, \"old\".png", Tvr::GetListItemText(0, 0, signs, 0, 0));
+    EXPECT_STREQ("gate, \"old\".png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
+    EXPECT_STREQ("gate, \"old\".png", Tvr::GetListItemText(0, 1, names, 0, 0));
+    EXPECT_STREQ("gate, \"old\".png", Tvr::GetListItemText(0, 0, crew, 0, 0));
     EXPECT_STREQ("<ref=\xE2\x80\x9CTitle Begin\xE2\x80\x9D>", Tvr::GetTextDatabaseText("Default", "Title Line"));
     EXPECT_STREQ("Birds/barrel.png", Tvr::GetTextDatabaseText("Default", "box.png"));
     EXPECT_STREQ("Look: <ref=\"Shore Clue\"> <p vo=tap.wav>", Tvr::GetTextDatabaseText("Default", "Door Words"));
@@ -686,6 +725,10 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     EXPECT_EQ(before, files());
     EXPECT_STREQ("door.png", Tvr::GetListItemText(0, 0, signs, 0, 0));
     EXPECT_STREQ("door.png", Tvr::GetListItemText(0, 0, inventory, 1, 0));
+    EXPECT_STREQ("door.png", Tvr::GetListItemText(0, 1, names, 0, 0));
+    EXPECT_STREQ("door.png", Tvr::GetListItemText(0, 0, crew, 0, 0));
+    Saved();
+    EXPECT_TRUE(Holds(ListTexts(mRoot / "check.sne"), "Names.txt"));
     EXPECT_STREQ("barrel.png", Tvr::GetTextDatabaseText("Default", "crate.png"));
     EXPECT_STREQ("Look: <ref=\"Shore Hint\"> <p vo=click.wav>", Tvr::GetTextDatabaseText("Default", "Door Words"));
     EXPECT_STREQ("<ref=\xE2\x80\x9CTitle Start\xE2\x80\x9D>", Tvr::GetTextDatabaseText("Default", "Title Line"));
@@ -699,7 +742,7 @@ TEST_F(ProjectReferencesTest, ListsFlipbooksScriptsAndTextDatabasesFollowRenames
     // The closed scene opened again holds its list as it was rewritten, linked to the list file where it is.
     Open("Shore.sne");
     DismissAlert();
-    EXPECT_STREQ("gate, old.png", Tvr::GetListItemText(0, 0, props, 0, 0));
+    EXPECT_STREQ("gate, \"old\".png", Tvr::GetListItemText(0, 0, props, 0, 0));
     EXPECT_STREQ("text:Shore Clue", Tvr::GetListItemText(0, 1, props, 0, 0));
 }
 

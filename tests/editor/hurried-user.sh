@@ -12,15 +12,7 @@
 #   hurried-user.sh EDITOR WORK_FOLDER XDND_DROP SAMPLE_GAME X_FRAMES
 set -euo pipefail
 editor=$1 work=$2 dropper=$3 sample=$4 x_frames=$5
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
-    { echo "Xvfb, xdotool or ImageMagick's import is missing"; exit 1; }
-rm -rf "$work" && mkdir -p "$work/shots"
-game=$work/sample-game
-cp -r "$sample" "$game"
-
-. "$(dirname "$0")/virtual-display.sh" "$work" 140 1600x900
-
-. "$(dirname "$0")/input-events.sh"
+. "$(dirname "$0")/sample-game-window.sh"
 
 # Where things are in the window (1024 x 768, the default layout): the menu bar's File menu and its items, the
 # shared alert's OK button, the Project pane's filter, its first row and its rows while it shows the four scenes,
@@ -46,10 +38,7 @@ listing() { # every file of the work folder but the pictures and the editor's ow
         ! -name 'xvfb.log' ! -name '*.tmp-*' -print0 | sort -z | xargs -0 md5sum)
 }
 
-"$editor" "$game" --scene Shore.sne >"$work/editor.out" 2>"$work/editor.log" &
-editor_pid=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | head -n 1)
-[ -n "$window" ] || fail "no editor window"
+start_editor Shore.sne
 eval "$(xdotool getwindowgeometry --shell "$window")"
 settle 10
 shot 01-shore

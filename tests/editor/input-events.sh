@@ -70,6 +70,15 @@ type_text() {
 shot() {
     timeout 5 import -window "$window" "$work/shots/$1.png"
 }
+picture() { # name x y w h: that part of the window, kept as shots/name.png
+    timeout 10 import -window "$window" -crop "$4x$5+$2+$3" +repage "$work/shots/$1.png"
+}
+differing() { # a b: how many pixels of the two pictures differ
+    local count
+    count=$(compare -metric AE -fuzz 3% "$work/shots/$1.png" "$work/shots/$2.png" null: 2>&1 || true)
+    count=${count%% *}
+    echo "${count%.*}"
+}
 title() {
     xdotool getwindowname "$window"
 }

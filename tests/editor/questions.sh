@@ -7,18 +7,10 @@
 #   questions.sh EDITOR WORK_FOLDER SAMPLE_GAME X_FRAMES
 set -euo pipefail
 editor=$1 work=$2 sample=$3 x_frames=$4
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null &&
-    command -v xwininfo >/dev/null || { echo "Xvfb, xdotool, xwininfo or ImageMagick's import is missing"; exit 1; }
-rm -rf "$work" && mkdir -p "$work/shots"
-game=$work/sample-game
-cp -r "$sample" "$game"
+. "$(dirname "$0")/sample-game-window.sh"
 project=$game/sample-game.tvp
 head -c "$(($(stat -c %s "$project") / 2))" "$project" >"$work/cut.tvp"
 cp "$work/cut.tvp" "$project"
-
-. "$(dirname "$0")/virtual-display.sh" "$work" 180 1600x900
-
-. "$(dirname "$0")/input-events.sh"
 
 # The start-up alert's OK button (the alert is centred on the window).
 alert_ok=(692 448)

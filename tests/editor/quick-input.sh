@@ -12,15 +12,7 @@
 #   quick-input.sh EDITOR WORK_FOLDER SAMPLE_GAME X_FRAMES
 set -euo pipefail
 editor=$1 work=$2 sample=$3 x_frames=$4
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null &&
-    command -v compare >/dev/null || { echo "Xvfb, xdotool or ImageMagick's import or compare is missing"; exit 1; }
-rm -rf "$work" && mkdir -p "$work/shots"
-game=$work/sample-game
-cp -r "$sample" "$game"
-
-. "$(dirname "$0")/virtual-display.sh" "$work" 160 1600x900
-
-. "$(dirname "$0")/input-events.sh"
+. "$(dirname "$0")/sample-game-window.sh"
 
 # Where things are in the window (1024 x 768, the default layout): the stage's picture and three places of its
 # full-screen sky, an empty place of the Tools pane's tab bar; the Project pane's filter and its button that clears it, its
@@ -30,15 +22,6 @@ tools_empty=(950 410)
 project_filter=(108 69) project_filter_clear=(182 69) field_rect=(48 58 122 22) rows_rect=(2 95 185 290)
 menu_add=(105 12) add_sprite_animation=(146 125) add_tag=(104 146) add_event_receiver=(140 104) add_notes=(111 314)
 
-picture() { # name x y w h: that part of the window, kept as shots/name.png
-    timeout 10 import -window "$window" -crop "$4x$5+$2+$3" +repage "$work/shots/$1.png"
-}
-differing() { # a b: how many pixels of the two pictures differ
-    local count
-    count=$(compare -metric AE -fuzz 3% "$work/shots/$1.png" "$work/shots/$2.png" null: 2>&1 || true)
-    count=${count%% *}
-    echo "${count%.*}"
-}
 same_pictures() { # a b what [pixels]: the two pictures differ in no more than that many pixels (0 unless given)
     local count
     count=$(differing "$1" "$2")
@@ -49,10 +32,7 @@ batch() { # xdotool commands given in one call: they reach the editor together
     frames 3
 }
 
-"$editor" "$game" --scene Shore.sne >"$work/editor.out" 2>"$work/editor.log" &
-editor_pid=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | head -n 1)
-[ -n "$window" ] || fail "no editor window"
+start_editor Shore.sne
 settle 10
 shot 01-shore
 

@@ -12,15 +12,7 @@
 #   stage-gestures.sh EDITOR WORK_FOLDER SAMPLE_GAME X_FRAMES
 set -euo pipefail
 editor=$1 work=$2 sample=$3 x_frames=$4
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null &&
-    command -v compare >/dev/null || { echo "Xvfb, xdotool or ImageMagick's import or compare is missing"; exit 1; }
-rm -rf "$work" && mkdir -p "$work/shots"
-game=$work/sample-game
-cp -r "$sample" "$game"
-
-. "$(dirname "$0")/virtual-display.sh" "$work" 170 1600x900
-
-. "$(dirname "$0")/input-events.sh"
+. "$(dirname "$0")/sample-game-window.sh"
 
 # Where things are in the window (1024 x 768, the default layout): the File menu and its New Scene item, the
 # Edit menu; the Project pane's rows of barrel.png, crate.png and door.png, and where each is dropped on the
@@ -30,15 +22,6 @@ barrel_row=(100 106) crate_row=(100 316) door_row=(100 357)
 barrel=(400 300) crate=(600 300) door=(500 600)
 empty=(300 500)
 
-picture() { # name x y w h: that part of the window, kept as shots/name.png
-    timeout 10 import -window "$window" -crop "$4x$5+$2+$3" +repage "$work/shots/$1.png"
-}
-differing() { # a b: how many pixels of the two pictures differ
-    local count
-    count=$(compare -metric AE -fuzz 3% "$work/shots/$1.png" "$work/shots/$2.png" null: 2>&1 || true)
-    count=${count%% *}
-    echo "${count%.*}"
-}
 # A 64 x 64 picture's place: the square around the point, a little larger than it.
 around() { picture "$1" $(($2 - 40)) $(($3 - 40)) 80 80; }
 # The pictures' places differ in this many pixels at least (a 64 x 64 picture; $pixels for a smaller one).
@@ -64,10 +47,7 @@ body_drag() { # name x0 y0 x1 y1: a picture dragged by its body; it leaves its p
     arrived "$name" "$4" "$5"
 }
 
-"$editor" "$game" --scene Shore.sne >"$work/editor.out" 2>"$work/editor.log" &
-editor_pid=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Shore.sne$' | head -n 1)
-[ -n "$window" ] || fail "no editor window"
+start_editor Shore.sne
 settle 10
 
 # 0. A wheel notch that comes with a jump from the Stage onto the Inspector, in one batch, is the Inspector's:
