@@ -57,6 +57,9 @@ enum class AfterResponse
 };
 
 thread_local bool tRefuseConnection = false;
+// When the accepting thread took the connection now being served: connection threads start in any order
+// on a busy machine, so the longest waiting is told by the accept, not by when its thread first ran.
+thread_local std::chrono::steady_clock::time_point tAcceptedAt{};
 thread_local AfterResponse tAfterResponse = AfterResponse::kKeep;
 
 // "HTTP/1.1 <status> <reason>" with a JSON-RPC error as its body, closing the connection.
@@ -180,6 +183,7 @@ public:
 
     void enqueue(std::function<void()> fn) override
     {
+        const Clock::time_point accepted = Clock::now();
         {
             std::unique_lock<std::mutex> lock(mConnections.mutex);
             // Connections that have only just been taken do not wait on their clients yet: a burst of them
@@ -190,8 +194,9 @@ public:
                 try
                 {
                     std::thread(
-                        [this, fn = std::move(fn)]
+                        [this, accepted, fn = std::move(fn)]
                         {
+                            tAcceptedAt = accepted;
                             fn();
                             // The waiter in shutdown cannot return before this lock is released, and
                             // nothing of this object is touched after it.
@@ -601,6 +606,10 @@ bool McpHttpServer::process_and_close_socket(socket_t sock)
     }
     Connection entry;
     entry.sock = sock;
+    if (tAcceptedAt != Clock::time_point{})
+    {
+        entry.since = tAcceptedAt;
+    }
     mConnections->add(entry);
     bool served = true;
     bool drain = false;
