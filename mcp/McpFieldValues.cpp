@@ -833,7 +833,7 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         if (index < 0)
         {
             const std::string names = JoinQuotedNames(instance.dynamicChoices, count);
-            ThrowToolError(kToolUserError, "'" + text + "' is not one of this field's choices.",
+            ThrowToolError(kToolUserError, "'" + text + "' is not one of the choices for " + FieldWords(info) + ".",
                            "This field's choices are computed for the object it points at, so they vary per "
                            "instance.",
                            names.empty() ? "The target has no choices to pick from -- check that it references an "

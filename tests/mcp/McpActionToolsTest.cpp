@@ -218,8 +218,9 @@ TEST_F(McpActionToolsTest, AnAddRefusedWhileWritingLeavesTheSequenceAndTheHistor
                                {{"fieldID", Tvr::MakeTypeID("COLN")}, {"value", "Price"}}}}};
     // The answer says so: nothing of it stays.
     const std::string refusal = Error("add_actions", Edit({fine, refused}));
-    EXPECT_EQ(refusal.rfind("USER_ERROR: 'Price' is not one of this field's choices. Nothing was changed by this "
-                            "call.\nWhy: ",
+    EXPECT_EQ(refusal.rfind("USER_ERROR: 'Price' is not one of the choices for 'Column by name' (fieldID " +
+                                std::to_string(Tvr::MakeTypeID("COLN")) +
+                                ", DYNAMIC_STRINGLIST). Nothing was changed by this call.\nWhy: ",
                             0),
               0u)
         << refusal;

@@ -312,7 +312,8 @@ TEST_F(McpFieldValuesTest, TextsAreWrittenByTheFieldsType)
     Write(kAnimation, "7");
     EXPECT_EQ(Field(kAnimation).value.integer, 7);
     EXPECT_EQ(ErrorOf([&] { Write(kAnimation, "Jump"); }),
-              "USER_ERROR: 'Jump' is not one of this field's choices.\nWhy: This field's choices are computed for "
+              "USER_ERROR: 'Jump' is not one of the choices for 'Animation' (fieldID 14, DYNAMIC_STRINGLIST).\nWhy: "
+              "This field's choices are computed for "
               "the object it points at, so they vary per instance.\nFix: Use one of: \"Walk\", \"Run\" (or its "
               "zero-based index).");
     Field(kAnimation).dynamicChoices = nullptr;

@@ -96,7 +96,7 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
         "add_actions",
         edit([addRow, { typeID: manipulate.typeID, fields: [{ fieldID: operation, value: "Remove Cell" }, { fieldID: column, value: "No such column" }] }]),
     );
-    assert.match(refused, /'No such column' is not one of this field's choices\. Nothing was changed by this call\.\n/);
+    assert.match(refused, /^USER_ERROR: 'No such column' is not one of the choices for 'Column by name' \(fieldID \d+, DYNAMIC_STRINGLIST\)\. Nothing was changed by this call\.\n/);
     assert.deepEqual(await readBack(), before);
     // In a batch of sequences the answer says what was applied: here nothing.
     const batch = await error("add_actions", {
