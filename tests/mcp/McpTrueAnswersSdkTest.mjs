@@ -295,6 +295,11 @@ async function readsWrittenBack() {
     const draggable = (await componentsOf(key)).find((component) => component.name === "Draggable");
     const dragStart = draggable.fields.find((field) => field.name === "Drag start action").value;
     assert.equal(typeof dragStart, "string", "a sequence identifier reads as a decimal string");
+    // A refusal names the field as the catalogue does: the two rows apart.
+    for (const name of ["Row", "Row index"]) {
+        const refused = await error("add_actions", { actionID: dragStart, gameObjectID: key, actions: { items: [{ typeID: manipulate.typeID, fields: [{ fieldID: fieldId(name), value: "abc" }] }] } });
+        assert.ok(refused.includes(`'abc' is not a value for '${name}' (fieldID ${fieldId(name)}, `), refused);
+    }
     const copyRow = [
         { fieldID: fieldId("List"), value: stock },
         { fieldID: fieldId("Operation"), value: "Copy Row to List" },
