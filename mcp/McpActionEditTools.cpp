@@ -32,20 +32,52 @@ const char kTransientNote[] =
 
 using ActionEditWorker = std::function<McpJson(const McpJson& edit)>;
 
-// What a failing item of a batch leaves: the items before it applied, those after it not tried. What the
-// failing item itself left its own error says (a refused edit leaves nothing; text that was not stored
-// leaves the rest of the item applied).
-std::string BatchNote(size_t failed, size_t total)
+// Whether the edit being made got as far as being applied (a text that was not stored is refused after).
+bool& EditApplied()
 {
-    const std::string after = "items[" + std::to_string(failed) + "] of " + std::to_string(total) +
-                              " failed and the items after it were not tried";
-    if (failed == 0)
+    static bool applied = false;
+    return applied;
+}
+
+std::string ItemRange(size_t first, size_t last)
+{
+    return first == last ? "items[" + std::to_string(first) + "] was"
+                         : "items[" + std::to_string(first) + "] to items[" + std::to_string(last) + "] were";
+}
+
+// What a failing item of a batch leaves: the items before it applied, those after it not tried, and the
+// failing one either taken back whole (a refused edit) or applied but for what its error names (a text
+// that was not stored).
+std::string BatchNote(size_t failed, size_t total, bool failedApplied)
+{
+    const std::string later = failed + 1 < total ? ItemRange(failed + 1, total - 1) + " not tried" : std::string();
+    const std::string index = "items[" + std::to_string(failed) + "]";
+    if (failed == 0 && !failedApplied)
     {
-        return "no earlier item was applied; " + after;
+        return "Nothing was changed by this call: " + index + " was refused and taken back whole" +
+               (later.empty() ? "" : ", and " + later) + ".";
     }
-    const std::string applied =
-        failed == 1 ? "items[0] was" : "items[0] to items[" + std::to_string(failed - 1) + "] were";
-    return applied + " applied; " + after;
+    const std::string earlier = failed > 0 ? ItemRange(0, failed - 1) + " applied; " : std::string();
+    const std::string itself =
+        failedApplied ? index + " was applied but for what this error names" : index + " was refused and changed nothing";
+    return earlier + itself + (later.empty() ? "" : ", and " + later) + ".";
+}
+
+// The error with a sentence added to its first line (after "items[i]: " when given), keeping its category
+// in front and its Why and Fix lines after.
+[[noreturn]] void RethrowWithNote(const mcp::mcp_exception& error, const std::string& item, const std::string& note)
+{
+    std::string text = CategorizeToolErrorMessage(error.code(), error.what());
+    const size_t colon = text.find(": ");
+    const size_t lineEnd = text.find('\n');
+    const std::string category = text.substr(0, colon);
+    std::string first = text.substr(colon + 2, lineEnd == std::string::npos ? std::string::npos : lineEnd - colon - 2);
+    if (!first.empty() && first.back() != '.' && first.back() != '!' && first.back() != ')')
+    {
+        first += '.';
+    }
+    const std::string rest = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd);
+    throw mcp::mcp_exception(error.code(), category + ": " + item + first + " " + note + rest);
 }
 
 // The apply pass of one sequence's edit, tried whole: a failure part-way takes back what it had done and
@@ -66,6 +98,7 @@ public:
     void Done()
     {
         mDone = true;
+        EditApplied() = true;
         Tvr::EndUndoGroupAsSteps();
     }
 
@@ -77,7 +110,19 @@ McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& work
 {
     if (!arguments.is_object() || !arguments.contains("items") || arguments["items"].is_null())
     {
-        return worker(arguments);
+        EditApplied() = false;
+        try
+        {
+            return worker(arguments);
+        }
+        catch (const mcp::mcp_exception& error)
+        {
+            if (EditApplied() || std::string(error.what()).find("Nothing was changed by this call") != std::string::npos)
+            {
+                throw;
+            }
+            RethrowWithNote(error, "", "Nothing was changed by this call.");
+        }
     }
     if (arguments.contains("actionID"))
     {
@@ -99,14 +144,14 @@ McpJson ForEachActionEdit(const McpJson& arguments, const ActionEditWorker& work
             FailInvalidParams("items[" + index + "] must be an object.");
         }
         McpJson sentences;
+        EditApplied() = false;
         try
         {
             sentences = worker(items[i]);
         }
         catch (const mcp::mcp_exception& error)
         {
-            throw mcp::mcp_exception(error.code(),
-                                     "items[" + index + "]: " + error.what() + " (" + BatchNote(i, items.size()) + ")");
+            RethrowWithNote(error, "items[" + index + "]: ", "(" + BatchNote(i, items.size(), EditApplied()) + ")");
         }
         for (McpJson& sentence : sentences)
         {
@@ -163,17 +208,20 @@ const McpJson& ActionItems(const McpJson& edit, McpJson& holder)
     return holder["items"];
 }
 
-void ValidateFields(const McpJson& element, uint32_t type, uint64_t contextObject)
+// position: the element's index in actions.items, which names it in a refusal of its shape.
+void ValidateFields(const McpJson& element, uint32_t type, uint64_t contextObject, size_t position)
 {
     if (!element.contains("fields"))
     {
         return;
     }
+    const std::string path = "actions.items[" + std::to_string(position) + "].fields";
     if (!element["fields"].is_array())
     {
-        FailInvalidParams("Invalid 'fields' parameter: expected array.");
+        FailInvalidParams("Invalid '" + path + "' parameter: expected array, got " +
+                          JsonKindName(element["fields"]) + ".");
     }
-    ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"], contextObject);
+    ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"], contextObject, path);
 }
 
 McpJson AddActionsToSequence(const McpJson& edit)
@@ -183,8 +231,9 @@ McpJson AddActionsToSequence(const McpJson& edit)
         edit.contains("atIndex") && edit["atIndex"].is_number() ? ReadInt32(edit["atIndex"]) : target.list->count;
     McpJson holder;
     const McpJson& items = ActionItems(edit, holder);
-    for (const McpJson& element : items)
+    for (size_t j = 0; j < items.size(); ++j)
     {
+        const McpJson& element = items[j];
         if (!element.is_object() || !element.contains("typeID"))
         {
             continue;
@@ -194,7 +243,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
         {
             FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
         }
-        ValidateFields(element, type, target.object);
+        ValidateFields(element, type, target.object, j);
     }
     int32_t count = 0;
     std::vector<std::string> unstored;
@@ -261,6 +310,7 @@ McpJson RemoveActionsFromSequence(const McpJson& edit)
     {
         Tvr::DeleteAction(position, target.sequence);
     }
+    EditApplied() = true;
     return McpJson::array({"Removed " + std::to_string(positions.size()) + " actions."});
 }
 
@@ -279,8 +329,9 @@ McpJson UpdateSequenceActions(const McpJson& edit)
         index = ReadInt32(element["index"]);
         return index >= 0 && index < actionCount;
     };
-    for (const McpJson& element : items)
+    for (size_t j = 0; j < items.size(); ++j)
     {
+        const McpJson& element = items[j];
         int32_t index = 0;
         if (!inRange(element, index))
         {
@@ -292,7 +343,7 @@ McpJson UpdateSequenceActions(const McpJson& edit)
                                                  : nullptr;
         if (kind != nullptr && kind->description != nullptr)
         {
-            ValidateFields(element, static_cast<uint32_t>(kind->description->typeIdentifier), target.object);
+            ValidateFields(element, static_cast<uint32_t>(kind->description->typeIdentifier), target.object, j);
         }
     }
     int32_t count = 0;

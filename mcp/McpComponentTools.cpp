@@ -63,17 +63,19 @@ void CheckRegistered(int32_t typeIdentifier)
     }
 }
 
-// The kind's fields checked against its description (only when the description is the kind's own).
-void CheckFields(int32_t typeIdentifier, const McpJson& fields, uint64_t object)
+// The kind's fields checked against its description (only when the description is the kind's own); position
+// is the item's index in components.items, which names it in a refusal of its shape.
+void CheckFields(int32_t typeIdentifier, const McpJson& fields, uint64_t object, size_t position)
 {
+    const std::string path = "components.items[" + std::to_string(position) + "].fields";
     if (!fields.is_array())
     {
-        ThrowInvalidParams("Invalid 'fields' parameter: expected array.");
+        ThrowInvalidParams("Invalid '" + path + "' parameter: expected array, got " + JsonKindName(fields) + ".");
     }
     const StructDescription* description = Tvr::GetComponentTypeDescription(static_cast<uint32_t>(typeIdentifier));
     if (description != nullptr && description->typeIdentifier == typeIdentifier)
     {
-        ValidateFieldEntries(description, fields, object);
+        ValidateFieldEntries(description, fields, object, path);
     }
 }
 
@@ -138,8 +140,9 @@ McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
     const uint64_t object = RequireToolObject(arguments);
     McpJson fallback;
     const McpJson& items = ItemsOf(arguments, fallback);
-    for (const McpJson& item : items)
+    for (size_t position = 0; position < items.size(); ++position)
     {
+        const McpJson& item = items[position];
         if (!item.is_object() || !item.contains("typeID"))
         {
             continue;
@@ -160,7 +163,7 @@ McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
         }
         if (item.contains("fields"))
         {
-            CheckFields(type, item["fields"], object);
+            CheckFields(type, item["fields"], object, position);
         }
     }
     int32_t count = 0;
@@ -299,7 +302,7 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
         }
         const int32_t type = ReadInt32(item["typeID"]);
         CheckRegistered(type);
-        CheckFields(type, item["fields"], object);
+        CheckFields(type, item["fields"], object, i);
         const int32_t index = item.contains("index") ? ReadInt32(item["index"]) : -1;
         if (!HasComponentOfType(object, static_cast<uint32_t>(type), index))
         {

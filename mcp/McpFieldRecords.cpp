@@ -50,9 +50,9 @@ constexpr UncaptionedField kSharedCaptionFields[] = {
     {Tvr::MakeTypeID("MLIX"), "Row index"},
 };
 
-// The field's caption (unless another field shares it), else its name from the tables above, else its
-// four-character identifier.
-std::string FieldName(const FieldInfo& info)
+} // namespace
+
+std::string CatalogueFieldName(const FieldInfo& info)
 {
     for (const UncaptionedField& field : kSharedCaptionFields)
     {
@@ -81,6 +81,8 @@ std::string FieldName(const FieldInfo& info)
     return letters;
 }
 
+namespace
+{
 bool IsChannelReference(int64_t reference)
 {
     return (reference >= -15 && reference <= -6) || (reference >= -1152 && reference <= -1025);
@@ -113,7 +115,7 @@ bool IsEmptyElement(const McpJson& value)
 McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64_t contextObject)
 {
     McpJson record = McpJson::object();
-    record["name"] = FieldName(info);
+    record["name"] = CatalogueFieldName(info);
     record["id"] = info.id;
     record["type"] = Tvr::FieldTypeToString(info.type);
     if (instance != nullptr)
@@ -169,7 +171,7 @@ McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64
         record["range"] = std::move(range);
     }
     if (info.type == FieldType::ObjectReference || info.type == FieldType::ActionObject ||
-        info.type == FieldType::ListReference)
+        info.type == FieldType::ListReference || info.type == FieldType::ChannelList)
     {
         record["requires64BitString"] = true;
     }
@@ -279,11 +281,11 @@ McpJson FieldValueToJson(const FieldInstance* instance, FieldType type, uint64_t
         {
             return token;
         }
-        return Tvr::GetObjectPersistentId(static_cast<uint64_t>(instance->value.objectID));
+        return IdentifierToJson(Tvr::GetObjectPersistentId(static_cast<uint64_t>(instance->value.objectID)));
     }
     case FieldType::ActionObject:
     case FieldType::ListReference:
-        return instance->value.identifier;
+        return IdentifierToJson(instance->value.identifier);
     case FieldType::ChannelList:
     {
         const std::string token = ObjectReferenceToken(instance->value.objectID);
@@ -291,7 +293,7 @@ McpJson FieldValueToJson(const FieldInstance* instance, FieldType type, uint64_t
         {
             return token;
         }
-        return static_cast<uint64_t>(instance->value.objectID);
+        return IdentifierToJson(static_cast<uint64_t>(instance->value.objectID));
     }
     case FieldType::HorizontalRule:
     case FieldType::SameLine:

@@ -5,14 +5,16 @@
 // or behave otherwise than their fields suggest. What is written here, the write side (McpFieldValues.h)
 // accepts back.
 //
-// Values keep the kind they have in the engine: 64-bit identifiers are unsigned JSON numbers here, and a
-// record's "requires64BitString" tells the client to send them back as decimal strings. Editor thread only.
+// Values keep the kind they have in the engine, but for 64-bit identifiers (objects, sequences, lists,
+// channels): a JSON number past 2^53 does not survive a client's double, so they are decimal strings here,
+// and a record's "requires64BitString" says the write takes them back so. Editor thread only.
 
 #include "mcp/McpJson.h"
 
 #include <cstdint>
 #include <string>
 
+struct FieldInfo;
 struct FieldInstance;
 struct StructDescription;
 enum class FieldType : int32_t;
@@ -37,6 +39,9 @@ struct CatalogueSpecialCase
 // description.
 void DescribeFields(const StructDescription* description, const FieldInstance* values, uint64_t contextObject,
                     McpJson& target);
+// The name a field goes by in the catalogue, its read-backs and the messages about it: its caption unless
+// a sibling shares it, else a name of its own, else its four-character identifier.
+std::string CatalogueFieldName(const FieldInfo& info);
 // Null without an instance.
 McpJson FieldValueToJson(const FieldInstance* instance, FieldType type, uint64_t contextObject);
 // {"variable": name seen from the context (or from the instance's scoping object), "variableIdentifier"}.

@@ -9,6 +9,7 @@
 #include "mcp/McpException.h"
 #include "mcp/McpFieldRecords.h"
 #include "mcp/McpFwd.h"
+#include "mcp/McpToolSchemaBuilder.h"
 #include "mcp/McpToolUtilities.h"
 #include "mcp/ToolTaskQueue.h"
 
@@ -95,7 +96,7 @@ bool HasFraction(const std::string& text)
 
 std::string FieldWords(const FieldInfo& info)
 {
-    return "'" + std::string(info.label != nullptr ? info.label : "") + "' (fieldID " + std::to_string(info.id) + ", " +
+    return "'" + CatalogueFieldName(info) + "' (fieldID " + std::to_string(info.id) + ", " +
            Tvr::FieldTypeToString(info.type) + ")";
 }
 
@@ -135,6 +136,35 @@ void RefuseFraction(const FieldInfo& info, const std::string& text)
                        "This field takes a whole number from -2147483648 to 2147483647.",
                        "Pass a whole number such as 12, or a variable's name.");
     }
+}
+
+// The text a read gives a choice field (STRINGLIST, DYNAMIC_STRINGLIST) that has no choice made.
+constexpr char kNoChoiceText[] = "-1";
+
+[[noreturn]] void RefuseChoice(const FieldInfo& info, const std::string& text)
+{
+    const std::string names = JoinQuotedNames(info.choices, info.choiceCount);
+    ThrowToolError(kToolUserError, "'" + text + "' is not one of the choices for " + FieldWords(info) + ".",
+                   "A choice field takes one of its valueNames, or that name's zero-based index (-1, no choice, "
+                   "only where the field holds no choice now).",
+                   names.empty() ? "This field has no choices right now." : "Use one of: " + names + ".");
+}
+
+[[noreturn]] void RefuseNoSuchObject(const std::string& text)
+{
+    ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "'.");
+}
+
+// A scalar action-sequence field's sequence belongs to it: only the one it holds is taken back, unchanged.
+[[noreturn]] void RefuseScalarSequence(const FieldInfo& info)
+{
+    ThrowToolError(kToolUserError,
+                   "The scalar action-sequence field " + FieldWords(info) +
+                       " cannot be pointed at another sequence through this call.",
+                   "Only ARRAY action-sequence fields take other ids here; a scalar one owns its sequence and "
+                   "takes back only the id it holds (a no-op).",
+                   "Edit the sequence with add_actions / update_action_sequence, or pass the id a read gives (or "
+                   "omit this field). \"0\" for an engine-created sequence is only meaningful as an array element.");
 }
 
 // The text as the field's number; refused as above when it holds none the kind can take.
@@ -229,20 +259,22 @@ std::string NumberText(const McpJson& value, bool& imprecise)
 }
 
 // Steps shared by the check and the write: the entry's shape, its field identifier and its value texts.
-EntryValue ReadEntry(const McpJson& entry)
+// where: the entry's argument path ("actions.items[1].fields[0]"), which a refusal of its shape begins with.
+EntryValue ReadEntry(const McpJson& entry, const std::string& where = std::string())
 {
+    const std::string at = where.empty() ? std::string() : where + ": ";
     if (!entry.is_object() || !entry.contains("fieldID"))
     {
-        ThrowInvalidParams("Missing 'fieldID' parameter for field initialization.");
+        ThrowInvalidParams(at + "Missing 'fieldID' parameter for field initialization.");
     }
     const McpJson& id = entry["fieldID"];
     if (!id.is_number())
     {
-        ThrowInvalidParams("'fieldID' must be an integer.");
+        ThrowInvalidParams(at + "'fieldID' must be an integer, got " + JsonKindName(id) + ".");
     }
     if (!entry.contains("value"))
     {
-        ThrowInvalidParams("Missing 'value' parameter for field initialization.");
+        ThrowInvalidParams(at + "Missing 'value' parameter for field initialization.");
     }
     EntryValue read;
     if (id.is_number_float())
@@ -289,14 +321,15 @@ EntryValue ReadEntry(const McpJson& entry)
             }
             if (!element.is_string())
             {
-                ThrowInvalidParams("Array elements must be strings or numbers.");
+                ThrowInvalidParams(at + "Array elements must be strings or numbers, got " + JsonKindName(element) +
+                                   ".");
             }
             read.texts.push_back(element.get<std::string>());
         }
     }
     else
     {
-        ThrowToolError(kToolUserError, "'value' is not a form this field accepts.",
+        ThrowToolError(kToolUserError, at + "'value' is not a form this field accepts.",
                        "A value is a string, a number, an array of them, a JSON boolean for a BOOLEAN field, or the "
                        "{\"variable\": ..., \"variableIdentifier\": ...} object that reads return for a piped "
                        "field.",
@@ -362,7 +395,7 @@ void ValidateIdentifierText(const FieldInfo& info, const std::string& text, bool
     FieldNumber<uint64_t>(info, text);
 }
 
-void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode, bool impreciseNumber,
+void ValidateText(const FieldInfo& info, const std::string& text, bool impreciseNumber,
                   uint64_t contextObject)
 {
     switch (info.type)
@@ -388,14 +421,10 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
         break;
     }
     case FieldType::StringList:
-        if (FindChoiceIndex(info, text) < 0)
+        // -1 is how a read shows a field with no choice made; the write takes it back where it holds that.
+        if (FindChoiceIndex(info, text) < 0 && text != kNoChoiceText)
         {
-            const std::string names = JoinQuotedNames(info.choices, info.choiceCount);
-            ThrowToolError(kToolUserError,
-                           "'" + text + "' is not one of the choices for '" +
-                               (info.label != nullptr ? info.label : "") + "'.",
-                           "A choice field takes one of its valueNames, or that name's zero-based index.",
-                           names.empty() ? "This field has no choices right now." : "Use one of: " + names + ".");
+            RefuseChoice(info, text);
         }
         break;
     case FieldType::Boolean:
@@ -410,22 +439,17 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool arrayMode
         if (!ParseObjectReferenceToken(text, reference))
         {
             ValidateIdentifierText(info, text, impreciseNumber);
-            if (Tvr::FindObjectByPersistentId(FieldNumber<uint64_t>(info, text)) == 0)
+            // "0" is how a read shows a reference that names no object: taken back where it reads so.
+            const uint64_t persistent = FieldNumber<uint64_t>(info, text);
+            if (persistent != 0 && Tvr::FindObjectByPersistentId(persistent) == 0)
             {
-                ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "'.");
+                RefuseNoSuchObject(text);
             }
         }
         break;
     }
     case FieldType::ActionObject:
-        if (!arrayMode)
-        {
-            ThrowToolError(kToolUserError, "A scalar action-sequence field cannot be written through this call.",
-                           "Only ARRAY action-sequence fields take ids here; a value written to a scalar one is "
-                           "discarded, and the call still reports success.",
-                           "Edit the sequence with add_actions / update_action_sequence, or omit this field. \"0\" "
-                           "for an engine-created sequence is only meaningful as an array element.");
-        }
+        // A scalar one takes back only the sequence it holds, which is known when it is written.
         if (!IsAllDigits(text))
         {
             ThrowToolError(kToolUserError, "Invalid action-sequence id '" + text + "'.",
@@ -568,15 +592,17 @@ bool IsPipedVariableValue(const McpJson& value)
     return variable != value.end() && variable->is_string() && !variable->get_ref<const std::string&>().empty();
 }
 
-void ValidateFieldEntries(const StructDescription* description, const McpJson& entries, uint64_t contextObject)
+void ValidateFieldEntries(const StructDescription* description, const McpJson& entries, uint64_t contextObject,
+                          const std::string& path)
 {
     if (!entries.is_array())
     {
         return;
     }
-    for (const McpJson& entry : entries)
+    for (size_t e = 0; e < entries.size(); ++e)
     {
-        const EntryValue read = ReadEntry(entry);
+        const McpJson& entry = entries[e];
+        const EntryValue read = ReadEntry(entry, path + "[" + std::to_string(e) + "]");
         if (read.fieldId <= 0)
         {
             continue;
@@ -611,7 +637,7 @@ void ValidateFieldEntries(const StructDescription* description, const McpJson& e
             {
                 if (!text.empty())
                 {
-                    ValidateText(info, text, read.arrayMode, read.impreciseNumber, contextObject);
+                    ValidateText(info, text, read.impreciseNumber, contextObject);
                 }
             }
         }
@@ -714,8 +740,19 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         break;
     }
     case FieldType::StringList:
-        instance.value.integer = FindChoiceIndex(info, text);
+    {
+        const int32_t index = FindChoiceIndex(info, text);
+        if (index < 0)
+        {
+            if (instance.value.integer == -1)
+            {
+                return;
+            }
+            RefuseChoice(info, text);
+        }
+        instance.value.integer = index;
         break;
+    }
     case FieldType::Boolean:
         instance.value.boolean = EqualsNoCase("true", text);
         break;
@@ -728,18 +765,35 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         }
         else
         {
-            instance.value.objectID =
-                static_cast<int64_t>(Tvr::FindObjectByPersistentId(FieldNumber<uint64_t>(info, text)));
+            const uint64_t object = Tvr::FindObjectByPersistentId(FieldNumber<uint64_t>(info, text));
+            if (object == 0)
+            {
+                // "0" is taken back only where the field reads so (a reference to no object of the scene).
+                if (ObjectReferenceToken(instance.value.objectID).empty() &&
+                    Tvr::GetObjectPersistentId(static_cast<uint64_t>(instance.value.objectID)) == 0)
+                {
+                    return;
+                }
+                RefuseNoSuchObject(text);
+            }
+            instance.value.objectID = static_cast<int64_t>(object);
         }
         break;
     }
     case FieldType::ActionObject:
+    {
+        const uint64_t sequence = FieldNumber<uint64_t>(info, text);
         if (!asElement)
         {
+            if (sequence != instance.value.identifier)
+            {
+                RefuseScalarSequence(info);
+            }
             return;
         }
-        instance.value.identifier = FieldNumber<uint64_t>(info, text);
+        instance.value.identifier = sequence;
         break;
+    }
     case FieldType::ListReference:
     {
         // The reference finds its database by the source kind and owner, not by the identifier.
@@ -772,10 +826,14 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         {
             index = std::atoi(text.c_str());
         }
+        if (index < 0 && text == kNoChoiceText && instance.value.integer == -1)
+        {
+            return;
+        }
         if (index < 0)
         {
             const std::string names = JoinQuotedNames(instance.dynamicChoices, count);
-            ThrowToolError(kToolUserError, "'" + text + "' is not one of this field's choices.",
+            ThrowToolError(kToolUserError, "'" + text + "' is not one of the choices for " + FieldWords(info) + ".",
                            "This field's choices are computed for the object it points at, so they vary per "
                            "instance.",
                            names.empty() ? "The target has no choices to pick from -- check that it references an "
@@ -1052,7 +1110,7 @@ void CollectUnstoredTexts(const StructDescription* description, const FieldInsta
             if (text != stored)
             {
                 unstored.push_back(std::string(description->name != nullptr ? description->name : "") + " '" +
-                                   (info.label != nullptr ? info.label : "") + "'");
+                                   CatalogueFieldName(info) + "'");
             }
         }
     }

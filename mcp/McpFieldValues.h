@@ -24,9 +24,11 @@ struct StructDescription;
 // the properties of an edit-items object parameter.
 McpJson MakeActionItemsSchema(bool withTypeId, bool withIndex);
 
-// Throws on the first entry that is malformed, names no field of the kind or holds a value the field
-// cannot take (variable names looked up from contextObject). Changes nothing.
-void ValidateFieldEntries(const StructDescription* description, const McpJson& entries, uint64_t contextObject);
+// Throws on the first entry that is malformed (named by its argument path, path + "[k]"), names no field of
+// the kind or holds a value the field cannot take (variable names looked up from contextObject). Changes
+// nothing.
+void ValidateFieldEntries(const StructDescription* description, const McpJson& entries, uint64_t contextObject,
+                          const std::string& path = "fields");
 // Writes the entries into instances (the kind's field array, one instance per field); names of variables
 // are looked up from contextObject. Records no undo and does not apply the array to its object.
 void ApplyFieldEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -129,6 +130,22 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
+// An index argument (declared 0 and up, past the 32-bit range too) as a log position: a larger one than
+// any entry reads as the end of the log, not wrapped to a negative one.
+int32_t ReadLogIndex(const McpJson& value)
+{
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    if (value.is_number_unsigned())
+    {
+        return static_cast<int32_t>(std::min<uint64_t>(value.get<uint64_t>(), kLargest));
+    }
+    if (value.is_number_integer())
+    {
+        return static_cast<int32_t>(std::clamp<int64_t>(value.get<int64_t>(), 0, kLargest));
+    }
+    return std::max(0, ReadInt32(value));
+}
+
 McpJson GetLogTool(const McpJson& arguments, const std::string&)
 {
     const int32_t count = Tvr::GetDebugLogCount();
@@ -137,7 +154,7 @@ McpJson GetLogTool(const McpJson& arguments, const std::string&)
     McpJson entries = McpJson::array();
     if (args.contains("aroundIndex"))
     {
-        const int64_t around = ReadInt32(args["aroundIndex"]);
+        const int64_t around = ReadLogIndex(args["aroundIndex"]);
         const int64_t radius = args.contains("radius") ? std::max(0, ReadInt32(args["radius"])) : 25;
         for (int64_t i = std::max<int64_t>(0, around - radius); i <= std::min<int64_t>(count - 1, around + radius); ++i)
         {
@@ -164,7 +181,7 @@ McpJson GetLogTool(const McpJson& arguments, const std::string&)
         }
         const std::string filter = args.contains("text") ? LowerAscii(args["text"].get<std::string>()) : "";
         const int32_t limit = args.contains("limit") ? std::clamp(ReadInt32(args["limit"]), 1, 1000) : 200;
-        const int32_t start = args.contains("beforeIndex") ? std::min(ReadInt32(args["beforeIndex"]), count) : count;
+        const int32_t start = args.contains("beforeIndex") ? std::min(ReadLogIndex(args["beforeIndex"]), count) : count;
         std::vector<McpJson> selected;
         for (int32_t i = start - 1; i >= 0 && static_cast<int32_t>(selected.size()) < limit; --i)
         {

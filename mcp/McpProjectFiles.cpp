@@ -8,12 +8,9 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -204,19 +201,6 @@ bool ProjectPathFromUri(const std::string& uri, std::string& path)
 
 namespace
 {
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
-    {
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    bytes = text.str();
-    return !file.bad();
-}
-
 // The open project's .tvp: the folder's one project file; empty when it has none or several.
 std::string OpenProjectFile()
 {
@@ -241,30 +225,17 @@ std::string OpenProjectFile()
     return found;
 }
 
-// Whether the file holds what the project would write now (the data written to a scratch file beside it).
-bool ProjectFileAgrees(const std::string& file)
-{
-    const std::string scratch = (std::filesystem::temp_directory_path() /
-                                 ("tavrel-project-" + std::to_string(getpid()) + ".tvp"))
-                                    .string();
-    std::string now;
-    std::string onDisk;
-    const bool written = Tvr::SaveProjectFile(scratch.c_str()) && ReadWholeFile(scratch, now);
-    std::error_code error;
-    std::filesystem::remove(scratch, error);
-    return written && ReadWholeFile(file, onDisk) && now == onDisk;
-}
 } // namespace
 
 bool WriteProjectDataIfChanged()
 {
     const std::string file = OpenProjectFile();
-    if (file.empty() || ProjectFileAgrees(file))
+    if (file.empty() || !Tvr::ProjectFileDiffersFromProject(file.c_str()))
     {
         return false;
     }
     EditorShell::Get().SaveProject();
-    if (!ProjectFileAgrees(file))
+    if (Tvr::ProjectFileDiffersFromProject(file.c_str()))
     {
         std::string said;
         for (const std::string& alert : TakeHeldAlerts())

@@ -582,8 +582,12 @@ McpJson McpProtocolServer::callTool(const McpJson& params, const std::string& se
         result["isError"] = true;
         McpJson item = McpJson::object();
         item["type"] = "text";
-        // The JSON library's own texts name its internals, not the argument: never shown as they are.
-        item["text"] = dynamic_cast<const McpJson::exception*>(&e) != nullptr ? kWrongArgumentShape : e.what();
+        // The JSON library's own texts name its internals, not the argument: never shown as they are. What
+        // the handler met is named by its path where the schema tells which value it was.
+        const bool wrongShape =
+            dynamic_cast<const McpJson::exception*>(&e) != nullptr || std::string(e.what()) == kWrongArgumentShape;
+        const std::string mismatch = wrongShape ? DescribeArgumentTypeMismatch(tool, arguments) : std::string();
+        item["text"] = !mismatch.empty() ? mismatch : wrongShape ? std::string(kWrongArgumentShape) : e.what();
         McpJson content = McpJson::array();
         content.push_back(std::move(item));
         result["content"] = std::move(content);

@@ -182,27 +182,6 @@ void CheckToolInputSchema(const std::string& toolName, const std::string& path, 
 
 namespace
 {
-const char* KindName(const McpJson& value)
-{
-    switch (value.type())
-    {
-    case McpJson::value_t::null:
-        return "null";
-    case McpJson::value_t::boolean:
-        return "a boolean";
-    case McpJson::value_t::string:
-        return "a string";
-    case McpJson::value_t::array:
-        return "an array";
-    case McpJson::value_t::object:
-        return "an object";
-    case McpJson::value_t::number_float:
-        return "a fractional number";
-    default:
-        return "a whole number";
-    }
-}
-
 bool IsWholeNumber(const McpJson& value)
 {
     if (value.is_number_integer())
@@ -250,6 +229,35 @@ bool HasType(const McpJson& value, const std::string& type)
     return true;
 }
 
+// Whether a value of the schema may be a number: no declared type, or "number" or "integer" among the
+// declared types or alternatives.
+bool DeclaresNumber(const McpJson& schema)
+{
+    const auto numeric = [](const McpJson& type)
+    { return type.is_string() && (type == "number" || type == "integer"); };
+    const auto type = schema.find("type");
+    const auto alternatives = schema.find("anyOf");
+    if (type == schema.end() && (alternatives == schema.end() || !alternatives->is_array()))
+    {
+        return true;
+    }
+    if (type != schema.end() && (numeric(*type) || (type->is_array() && std::any_of(type->begin(), type->end(), numeric))))
+    {
+        return true;
+    }
+    if (alternatives != schema.end() && alternatives->is_array())
+    {
+        for (const McpJson& alternative : *alternatives)
+        {
+            if (!alternative.is_object() || !alternative.contains("type") || numeric(alternative["type"]))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string Article(const std::string& type)
 {
     if (type == "integer")
@@ -266,7 +274,8 @@ std::string Article(const std::string& type)
 class ArgumentChecker
 {
 public:
-    explicit ArgumentChecker(const std::string& toolName) : mTool(toolName) {}
+    // strict: nested values and objects and arrays have their declared types too.
+    explicit ArgumentChecker(const std::string& toolName, bool strict = false) : mTool(toolName), mStrict(strict) {}
 
     void check(const McpJson& schema, const McpJson& value, const std::string& path)
     {
@@ -277,12 +286,17 @@ public:
         // Inside arrays and objects the handlers name the element and the form they want (batch errors
         // read "objects[1] must be an object."): there only the numbers are checked here, which no handler
         // could tell from a number that wrapped or became infinite.
-        const bool nested = path.find_first_of(".[") != std::string::npos;
+        const bool nested = !mStrict && path.find_first_of(".[") != std::string::npos;
         const auto type = schema.find("type");
         // Null reads as not given; an object or array of the wrong shape gets its handler's refusal, which
         // says the shape it wants.
         const bool shaped = type != schema.end() && (*type == "object" || *type == "array");
-        if (type != schema.end() && !nested && !shaped && !value.is_null() && !path.empty())
+        if (shaped && !mStrict && !value.is_array() && !value.is_object())
+        {
+            // Nor is such a value's number checked: "must be a finite number" would name the wrong problem.
+            return;
+        }
+        if (type != schema.end() && !nested && (!shaped || mStrict) && !value.is_null() && !path.empty())
         {
             checkType(*type, value, path);
         }
@@ -304,7 +318,9 @@ public:
         {
             return;
         }
-        if (value.is_number())
+        // A number where a text is declared is the handler's to take or refuse (identifiers are often sent as
+        // numbers): the single-precision range says nothing about it.
+        if (value.is_number() && DeclaresNumber(schema))
         {
             checkNumber(schema, value, path);
             // A whole number without declared bounds is read as a 32-bit one: a larger one would wrap.
@@ -443,7 +459,7 @@ private:
         }
         else if (!value.is_null() || path.empty())
         {
-            given = ", got " + std::string(KindName(value));
+            given = ", got " + std::string(JsonKindName(value));
         }
         fail("'" + mTool + "' argument '" + path + "' must be " + expected + given + ".",
              "pass " + expected + " for '" + path + "' (see the tool's input schema in tools/list).");
@@ -455,6 +471,7 @@ private:
     }
 
     const std::string& mTool;
+    const bool mStrict;
 };
 } // namespace
 
@@ -469,7 +486,7 @@ void CheckToolArguments(const McpTool& tool, const McpJson& arguments)
             return;
         }
         throw std::invalid_argument("USER_ERROR: The arguments of '" + tool.name + "' must be an object, got " +
-                                    KindName(arguments) + ".\nFix: pass the arguments as a JSON object of names.");
+                                    JsonKindName(arguments) + ".\nFix: pass the arguments as a JSON object of names.");
     }
     if (schema.is_object() && schema.contains("properties") && schema["properties"].is_object())
     {
@@ -493,4 +510,38 @@ void CheckToolArguments(const McpTool& tool, const McpJson& arguments)
         }
     }
     ArgumentChecker(tool.name).check(schema, arguments, "");
+}
+
+std::string DescribeArgumentTypeMismatch(const McpTool& tool, const McpJson& arguments)
+{
+    try
+    {
+        ArgumentChecker(tool.name, true).check(tool.inputSchema, arguments, "");
+    }
+    catch (const std::invalid_argument& refusal)
+    {
+        return refusal.what();
+    }
+    return std::string();
+}
+
+const char* JsonKindName(const McpJson& value)
+{
+    switch (value.type())
+    {
+    case McpJson::value_t::null:
+        return "null";
+    case McpJson::value_t::boolean:
+        return "a boolean";
+    case McpJson::value_t::string:
+        return "a string";
+    case McpJson::value_t::array:
+        return "an array";
+    case McpJson::value_t::object:
+        return "an object";
+    case McpJson::value_t::number_float:
+        return "a fractional number";
+    default:
+        return "a whole number";
+    }
 }

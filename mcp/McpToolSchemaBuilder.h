@@ -66,3 +66,10 @@ void CheckToolInputSchema(const std::string& toolName, const std::string& path, 
 // to the handlers too, which know each tool's single and batch forms. Throws std::invalid_argument with a
 // USER_ERROR text that names the argument (as "objects[2].x") and says what was expected.
 void CheckToolArguments(const McpTool& tool, const McpJson& arguments);
+// After a handler met a value of a form it did not expect (the JSON library's type error, whose own text names
+// only its internals): the USER_ERROR text of the first value anywhere in the arguments, nested ones too, whose
+// type or shape is not the declared one, naming it by its path ("items[2].actions.items[0].typeID"); empty when
+// every value has its declared type.
+std::string DescribeArgumentTypeMismatch(const McpTool& tool, const McpJson& arguments);
+// "a string", "a whole number", "an object", ...: the kind of a JSON value, as refusals name it.
+const char* JsonKindName(const McpJson& value);

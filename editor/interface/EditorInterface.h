@@ -325,6 +325,10 @@ bool SaveCurrentScene(const char* path);
 // lists and variables, settings) differs from its files: what a save would still have to write after the
 // open scene's unsaved edits were thrown away.
 bool ProjectDataDiffersFromFiles(const char* projectFile);
+// Whether the project file at projectFile holds other bytes than a save of the project would write now (also
+// when it cannot be read or the project cannot be encoded); false without a project or a path. Nothing is
+// written.
+bool ProjectFileDiffersFromProject(const char* projectFile);
 // A path containing ".snip" is the file; otherwise a folder (or a file whose folder is meant) that gets
 // the object's name plus ".snip". The object and its subtree become an instance of the snippet: one undo
 // step "Save as Snippet" (its undo takes the links off; the file stays).

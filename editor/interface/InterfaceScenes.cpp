@@ -168,12 +168,19 @@ bool ProjectDataDiffersFromFiles(const char* projectFile)
     {
         return true;
     }
-    if (!root->GetProject().Valid() || projectFile == nullptr || projectFile[0] == '\0')
+    return ProjectFileDiffersFromProject(projectFile);
+}
+
+bool ProjectFileDiffersFromProject(const char* projectFile)
+{
+    Handle<AppRoot> root = CurrentRoot();
+    if (!root.Valid() || !root->GetProject().Valid() || projectFile == nullptr || projectFile[0] == '\0')
     {
         return false;
     }
     // The bytes a save would write, against the file's: no mark of an edit can be missed this way (an edit
-    // made without an undo step, a setting changed back).
+    // made without an undo step, a setting changed back). They are encoded as a save encodes them, in memory:
+    // nothing is written, and no save is counted.
     Handle<CapturingStorage> capture(ObjectTracker::CreateObject<CapturingStorage>(root->GetPool()));
     if (!root->GetProject()->Save(CapturingStorage::kName, Handle<StorageInterface>(capture.Get()), 0))
     {

@@ -182,7 +182,7 @@ TEST_F(McpActionToolsTest, AddChecksTheWholeBatchThenInsertsEachAsOneStep)
 {
     const int32_t steps = Steps();
     EXPECT_EQ(Error("add_actions", Edit({{{"typeID", kNotes}}, {{"typeID", 1234}}})),
-              "USER_ERROR: '1234' is not a valid action ID.");
+              "USER_ERROR: '1234' is not a valid action ID. Nothing was changed by this call.");
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(Names().size(), 3u);
 
@@ -198,7 +198,8 @@ TEST_F(McpActionToolsTest, AddChecksTheWholeBatchThenInsertsEachAsOneStep)
     EXPECT_EQ(Names().size(), 7u);
 
     EXPECT_EQ(Error("add_actions", {{"actionID", IdText()}, {"gameObjectID", Owner()}, {"actions", McpJson::array()}}),
-              "USER_ERROR: 'actions' must be an object containing an 'items' array.\nWhy: Any other shape matches "
+              "USER_ERROR: 'actions' must be an object containing an 'items' array. Nothing was changed by this "
+              "call.\nWhy: Any other shape matches "
               "nothing here, so the write would be discarded while the call still reported success.\nFix: Pass "
               "actions: {\"items\": [ ... ]} -- not a bare array, and not an object keyed by index.");
 }
@@ -215,8 +216,14 @@ TEST_F(McpActionToolsTest, AnAddRefusedWhileWritingLeavesTheSequenceAndTheHistor
                              {"fields",
                               {{{"fieldID", Tvr::MakeTypeID("MLOP")}, {"value", "Remove Cell"}},
                                {{"fieldID", Tvr::MakeTypeID("COLN")}, {"value", "Price"}}}}};
-    EXPECT_EQ(Error("add_actions", Edit({fine, refused})).rfind("USER_ERROR: 'Price' is not one of this field's", 0),
-              0u);
+    // The answer says so: nothing of it stays.
+    const std::string refusal = Error("add_actions", Edit({fine, refused}));
+    EXPECT_EQ(refusal.rfind("USER_ERROR: 'Price' is not one of the choices for 'Column by name' (fieldID " +
+                                std::to_string(Tvr::MakeTypeID("COLN")) +
+                                ", DYNAMIC_STRINGLIST). Nothing was changed by this call.\nWhy: ",
+                            0),
+              0u)
+        << refusal;
     EXPECT_EQ(Names(), (std::vector<std::string>{"Wait", "Quit", "Wait"}));
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(Ok("add_actions", Edit({fine, fine})), R"(["Added 2 actions."])");
@@ -227,11 +234,13 @@ TEST_F(McpActionToolsTest, RemoveDeletesDistinctPositionsFromTheTop)
 {
     const int32_t steps = Steps();
     EXPECT_EQ(Error("remove_actions", {{"actionID", IdText()}, {"actions", {0, 3}}}),
-              "USER_ERROR: Action index 3 is out of range.\nWhy: The sequence has 3 action(s), so that position does "
-              "not exist and deleting it would do nothing.\nFix: Read the current positions with get_action_sequence.");
+              "USER_ERROR: Action index 3 is out of range. Nothing was changed by this call.\nWhy: The sequence has 3 "
+              "action(s), so that position does not exist and deleting it would do nothing.\nFix: Read the current "
+              "positions with get_action_sequence.");
     EXPECT_EQ(Error("remove_actions", {{"actionID", IdText()}, {"actions", {"0"}}}),
-              "USER_ERROR: 'actions' entries must be action indexes, not objects.\nWhy: This tool deletes by position "
-              "in the sequence.\nFix: Pass zero-based indexes, e.g. actions: [0, 1].");
+              "USER_ERROR: 'actions' entries must be action indexes, not objects. Nothing was changed by this "
+              "call.\nWhy: This tool deletes by position in the sequence.\nFix: Pass zero-based indexes, e.g. "
+              "actions: [0, 1].");
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(Ok("remove_actions", {{"actionID", IdText()}, {"actions", {1, 1, 0}}}), R"(["Removed 2 actions."])");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Wait"}));
@@ -246,9 +255,10 @@ TEST_F(McpActionToolsTest, ItemsApplyInOrderAndNameTheFailingOne)
     const McpJson good = {{"actionID", IdText()}, {"actions", {0}}};
     const McpJson bad = {{"actionID", "abc"}, {"actions", {0}}};
     const std::string text = Error("remove_actions", {{"items", {good, bad, good}}});
-    EXPECT_EQ(text.rfind("USER_ERROR: items[1]: USER_ERROR: 'actionID' abc is not an action sequence.", 0), 0u) << text;
-    EXPECT_NE(text.find("(items[0] was applied; items[1] of 3 failed and the items after it were not tried)"),
-              std::string::npos)
+    EXPECT_EQ(text.rfind("USER_ERROR: items[1]: 'actionID' abc is not an action sequence. (items[0] was applied; "
+                         "items[1] was refused and changed nothing, and items[2] was not tried.)\nWhy: ",
+                         0),
+              0u)
         << text;
     EXPECT_EQ(Names().size(), 2u);
 
@@ -270,7 +280,8 @@ TEST_F(McpActionToolsTest, UpdateWritesFieldsAsOneStepPerActionAndSkipsIndexesOu
                   .rfind("USER_ERROR", 0),
               0u);
     EXPECT_EQ(Error("update_action_sequence", Edit({{{"index", 0}, {"fields", 3}}})),
-              "USER_ERROR: Invalid 'fields' parameter: expected array.");
+              "USER_ERROR: Invalid 'actions.items[0].fields' parameter: expected array, got a whole number. Nothing "
+              "was changed by this call.");
     EXPECT_EQ(Steps(), steps);
     const std::string before = Saved();
     EXPECT_EQ(Ok("update_action_sequence",

@@ -109,7 +109,7 @@ TEST_F(McpComponentToolsTest, AddsComponentsWithTheirFieldsAsUndoableSteps)
          "via the editor Add menu -> 'Button Object', which builds a configured button game object (not a bare "
          "component you attach)."},
         {Components({{{"typeID", kNotes}}, {{"typeID", kText}, {"fields", 3}}}),
-         "USER_ERROR: Invalid 'fields' parameter: expected array."},
+         "USER_ERROR: Invalid 'components.items[1].fields' parameter: expected array, got a whole number."},
         {Components(
              {{{"typeID", kNotes}}, {{"typeID", kText}, {"fields", {{{"fieldID", 0x4E544944}, {"value", "x"}}}}}}),
          "USER_ERROR: 'Text Box' has no field with fieldID 1314146628."},
@@ -226,7 +226,7 @@ TEST_F(McpComponentToolsTest, UpdatesCheckEveryItemBeforeWritingAny)
              ", INTEGER): it is not "
              "a number, nor the name of a variable this field can be linked to."},
         {{{{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}}}}}},
-         "USER_ERROR: Missing 'value' parameter for field initialization."},
+         "USER_ERROR: components.items[0].fields[0]: Missing 'value' parameter for field initialization."},
     };
     for (const Case& c : cases)
     {

@@ -72,7 +72,7 @@ TEST_F(McpFieldRecordsTest, ValuesAreReadInTheFormTheWriteSideTakesBack)
     EXPECT_EQ(records[0]["value"].dump(), "-7");
     EXPECT_EQ(records[1]["value"].dump(), "2");
     EXPECT_EQ(records[2]["value"].dump(), "\"(none)\"");
-    EXPECT_EQ(records[3]["value"].dump(), "[18446744073709551615,0,12]");
+    EXPECT_EQ(records[3]["value"].dump(), R"(["18446744073709551615","0","12"])");
     EXPECT_EQ(records[4]["value"].dump(), "\"Run\"");
     // The instance's own choices replace the kind's, a missing name written as the empty text.
     EXPECT_EQ(records[4]["valueNames"].dump(), R"(["Walk","","Run"])");
@@ -109,8 +109,10 @@ TEST_F(McpFieldRecordsTest, EachFieldTypeHasItsJsonForm)
     instance.value.boolean = true;
     EXPECT_EQ(FieldValueToJson(&instance, FieldType::Boolean, 0).dump(), "true");
     instance.value.identifier = 1234567890123456789ull;
-    EXPECT_EQ(FieldValueToJson(&instance, FieldType::ListReference, 0).dump(), "1234567890123456789");
-    EXPECT_EQ(FieldValueToJson(&instance, FieldType::ChannelList, 0).dump(), "1234567890123456789");
+    // 64-bit identifiers as decimal strings: a client's double would round them.
+    EXPECT_EQ(FieldValueToJson(&instance, FieldType::ListReference, 0).dump(), "\"1234567890123456789\"");
+    EXPECT_EQ(FieldValueToJson(&instance, FieldType::ChannelList, 0).dump(), "\"1234567890123456789\"");
+    EXPECT_EQ(FieldValueToJson(&instance, FieldType::ActionObject, 0).dump(), "\"1234567890123456789\"");
     EXPECT_TRUE(FieldValueToJson(&instance, FieldType::HorizontalRule, 0).is_null());
     EXPECT_TRUE(FieldValueToJson(&instance, FieldType::SameLine, 0).is_null());
 
@@ -120,7 +122,7 @@ TEST_F(McpFieldRecordsTest, EachFieldTypeHasItsJsonForm)
         int64_t reference;
         const char* json;
     } references[] = {
-        {-1, "\"(none)\""}, {-2, "\"(this object)\""}, {-6, "\"channel:Red\""}, {-15, "\"channel:Gray\""}, {0, "0"},
+        {-1, "\"(none)\""}, {-2, "\"(this object)\""}, {-6, "\"channel:Red\""}, {-15, "\"channel:Gray\""}, {0, "\"0\""},
     };
     for (const auto& c : references)
     {
@@ -130,7 +132,7 @@ TEST_F(McpFieldRecordsTest, EachFieldTypeHasItsJsonForm)
     const uint64_t object = Tvr::CreateEmptyObject();
     instance.value.objectID = static_cast<int64_t>(object);
     EXPECT_EQ(FieldValueToJson(&instance, FieldType::ObjectReference, 0).dump(),
-              std::to_string(Tvr::GetObjectPersistentId(object)));
+              "\"" + std::to_string(Tvr::GetObjectPersistentId(object)) + "\"");
     EXPECT_NE(Tvr::GetObjectPersistentId(object), 0u);
 }
 

@@ -125,13 +125,16 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         const char* error;
     };
     const Case cases[] = {
-        {R"([7])", "Missing 'fieldID' parameter for field initialization."},
-        {R"([{"value": "1"}])", "Missing 'fieldID' parameter for field initialization."},
-        {R"([{"fieldID": "1", "value": "1"}])", "'fieldID' must be an integer."},
-        {R"([{"fieldID": 1}])", "Missing 'value' parameter for field initialization."},
-        {R"([{"fieldID": 12, "value": ["a", true]}])", "Array elements must be strings or numbers."},
+        // A refusal of an entry's shape names it by its place.
+        {R"([7])", "fields[0]: Missing 'fieldID' parameter for field initialization."},
+        {R"([{"value": "1"}])", "fields[0]: Missing 'fieldID' parameter for field initialization."},
+        {R"([{"fieldID": 1, "value": "2"}, {"fieldID": "1", "value": "1"}])",
+         "fields[1]: 'fieldID' must be an integer, got a string."},
+        {R"([{"fieldID": 1}])", "fields[0]: Missing 'value' parameter for field initialization."},
+        {R"([{"fieldID": 12, "value": ["a", true]}])",
+         "fields[0]: Array elements must be strings or numbers, got a boolean."},
         {R"([{"fieldID": 1, "value": null}])",
-         "USER_ERROR: 'value' is not a form this field accepts.\nWhy: A value is a string, a number, an array of "
+         "USER_ERROR: fields[0]: 'value' is not a form this field accepts.\nWhy: A value is a string, a number, an array of "
          "them, a JSON boolean for a BOOLEAN field, or the {\"variable\": ..., \"variableIdentifier\": ...} object "
          "that reads return for a piped field.\nFix: Pass one of those forms, as a read of the field returns it."},
         // An identifier a client's double has rounded could name another object.
@@ -142,18 +145,21 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
          "USER_ERROR: The identifier for 'List' (fieldID 11, LIST_REFERENCE) was passed as an inexact JSON number."},
         {R"([{"fieldID": 8, "value": [12, 18014398509481985]}])",
          "USER_ERROR: The identifier for 'Steps' (fieldID 8, ACTION_OBJECT) was passed as an inexact JSON number."},
-        {R"([{"fieldID": 1, "value": {"variable": ""}}])", "USER_ERROR: 'value' is not a form this field accepts."},
+        {R"([{"fieldID": 1, "value": {"variable": ""}}])",
+         "USER_ERROR: fields[0]: 'value' is not a form this field accepts."},
         {R"([{"fieldID": 1, "value": ["1"]}])", "'value' array provided for a non-array field."},
         {R"([{"fieldID": 12, "value": ["a", "b", "c", "d", "e"]}])", "Too many array elements (max 4)."},
         {R"([{"fieldID": 12, "value": "a"}])", "'value' must be an array of strings for an array field."},
         {R"([{"fieldID": 4, "value": "1, 0.5, 0.25, 1"}])", "Invalid color parameter format: '1, 0.5, 0.25, 1'."},
         {R"x([{"fieldID": 4, "value": "(1, 0.5, 0.25)"}])x", "Invalid color parameter format: '(1, 0.5, 0.25)'."},
         {R"([{"fieldID": 5, "value": "Middle"}])",
-         "USER_ERROR: 'Middle' is not one of the choices for 'Align'.\nWhy: A choice field takes one of its "
-         "valueNames, or that name's zero-based index.\nFix: Use one of: \"Left\", \"Center\", \"Right\"."},
-        {R"([{"fieldID": 5, "value": "3"}])", "USER_ERROR: '3' is not one of the choices for 'Align'."},
+         "USER_ERROR: 'Middle' is not one of the choices for 'Align' (fieldID 5, STRINGLIST).\nWhy: A choice field "
+         "takes one of its valueNames, or that name's zero-based index (-1, no choice, only where the field holds no "
+         "choice now).\nFix: Use one of: \"Left\", \"Center\", \"Right\"."},
+        {R"([{"fieldID": 5, "value": "3"}])", "USER_ERROR: '3' is not one of the choices for 'Align' (fieldID 5,"},
+        {R"([{"fieldID": 5, "value": "-2"}])", "USER_ERROR: '-2' is not one of the choices for 'Align' (fieldID 5,"},
         {R"([{"fieldID": 6, "value": "yes"}])", "Invalid boolean parameter, must be 'true' or 'false': 'yes'."},
-        {R"([{"fieldID": 7, "value": "0"}])", "Invalid object reference ID parameter, no such object: '0'."},
+        {R"([{"fieldID": 7, "value": "12"}])", "Invalid object reference ID parameter, no such object: '12'."},
         {R"x([{"fieldID": 7, "value": "(nobody)"}])x", "Unknown special reference: '(nobody)'."},
         {R"([{"fieldID": 7, "value": "channel:Mauve"}])", "Unknown channel: 'Mauve'."},
         {R"x([{"fieldID": 7, "value": "channel:(this object)"}])x", "Unknown channel: '(this object)'."},
@@ -162,8 +168,7 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"fieldID": 8, "value": ["12", "x1"]}])",
          "USER_ERROR: Invalid action-sequence id 'x1'.\nWhy: Array action-sequence elements are sub-sequence "
          "ids.\nFix: Pass an existing sub-sequence id as a string, or \"0\" for one the engine should create."},
-        {R"([{"fieldID": 9, "value": "12"}])",
-         "USER_ERROR: A scalar action-sequence field cannot be written through this call."},
+        {R"([{"fieldID": 9, "value": "x12"}])", "USER_ERROR: Invalid action-sequence id 'x12'."},
         {R"([{"fieldID": 10, "value": "Red"}])",
          "USER_ERROR: Invalid channel value 'Red'.\nWhy: Channel fields take a prefixed token, not a bare channel "
          "name.\nFix: Write it as \"channel:Red\". The channel must already exist."},
@@ -307,7 +312,8 @@ TEST_F(McpFieldValuesTest, TextsAreWrittenByTheFieldsType)
     Write(kAnimation, "7");
     EXPECT_EQ(Field(kAnimation).value.integer, 7);
     EXPECT_EQ(ErrorOf([&] { Write(kAnimation, "Jump"); }),
-              "USER_ERROR: 'Jump' is not one of this field's choices.\nWhy: This field's choices are computed for "
+              "USER_ERROR: 'Jump' is not one of the choices for 'Animation' (fieldID 14, DYNAMIC_STRINGLIST).\nWhy: "
+              "This field's choices are computed for "
               "the object it points at, so they vary per instance.\nFix: Use one of: \"Walk\", \"Run\" (or its "
               "zero-based index).");
     Field(kAnimation).dynamicChoices = nullptr;
@@ -548,6 +554,41 @@ TEST_F(McpFieldValuesTest, AComponentsFieldsChangeAsOneUndoStep)
     EXPECT_TRUE(kept == Saved());
 }
 
+// What a read shows for a field with nothing chosen (a choice of -1, a reference to no object, the sequence
+// a scalar action-sequence field owns) is taken back unchanged; any other such value is refused.
+TEST_F(McpFieldValuesTest, ReadsOfNothingChosenAreTakenBackUnchanged)
+{
+    const auto writeError = [&](int32_t field, const McpJson& value)
+    { return ErrorOf([&] { Write(field, value); }); };
+    Field(kAlign).value.integer = -1;
+    EXPECT_EQ(writeError(kAlign, -1), "");
+    EXPECT_EQ(Field(kAlign).value.integer, -1);
+    EXPECT_FALSE(Field(kAlign).modified);
+    Field(kAlign).value.integer = 1;
+    EXPECT_EQ(writeError(kAlign, "-1").rfind("USER_ERROR: '-1' is not one of the choices for 'Align'", 0), 0u);
+    EXPECT_EQ(Field(kAlign).value.integer, 1);
+
+    Field(kTarget).value.objectID = 0;
+    EXPECT_EQ(writeError(kTarget, "0"), "");
+    EXPECT_EQ(Field(kTarget).value.objectID, 0);
+    Field(kTarget).value.objectID = -1;
+    EXPECT_EQ(writeError(kTarget, "0"), "Invalid object reference ID parameter, no such object: '0'.");
+    EXPECT_EQ(Field(kTarget).value.objectID, -1);
+
+    Field(kAnimation).value.integer = -1;
+    EXPECT_EQ(writeError(kAnimation, -1), "");
+    EXPECT_EQ(Field(kAnimation).value.integer, -1);
+
+    Field(kStep).value.identifier = 18446744073709551615ull;
+    EXPECT_EQ(writeError(kStep, "18446744073709551615"), "");
+    EXPECT_FALSE(Field(kStep).modified);
+    EXPECT_EQ(writeError(kStep, "12").rfind("USER_ERROR: The scalar action-sequence field 'Step' (fieldID 9, "
+                                            "ACTION_OBJECT) cannot be pointed at another sequence",
+                                            0),
+              0u);
+    EXPECT_EQ(Field(kStep).value.identifier, 18446744073709551615ull);
+}
+
 TEST_F(McpFieldValuesTest, AnActionsFieldsChangeThroughItsSequence)
 {
     Tvr::Handle<Tvr::GameObject> hero = AddObject("Hero");
@@ -572,7 +613,8 @@ TEST_F(McpFieldValuesTest, AnActionsFieldsChangeThroughItsSequence)
     bool aimed = false;
     for (const McpJson& field : read[0]["fields"])
     {
-        aimed |= field["id"] == Tvr::MakeTypeID("SETO") && field["value"] == target->GetPersistentIdentifier();
+        aimed |= field["id"] == Tvr::MakeTypeID("SETO") &&
+                 field["value"] == std::to_string(target->GetPersistentIdentifier());
     }
     EXPECT_TRUE(aimed) << read.dump();
     ExpectUndoRedo(before, "action field");

@@ -96,13 +96,13 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
         "add_actions",
         edit([addRow, { typeID: manipulate.typeID, fields: [{ fieldID: operation, value: "Remove Cell" }, { fieldID: column, value: "No such column" }] }]),
     );
-    assert.match(refused, /'No such column' is not one of this field's choices/);
+    assert.match(refused, /^USER_ERROR: 'No such column' is not one of the choices for 'Column by name' \(fieldID \d+, DYNAMIC_STRINGLIST\)\. Nothing was changed by this call\.\n/);
     assert.deepEqual(await readBack(), before);
     // In a batch of sequences the answer says what was applied: here nothing.
     const batch = await error("add_actions", {
         items: [edit([{ typeID: manipulate.typeID, fields: [{ fieldID: listField, value: "424242" }] }]), edit([addRow])],
     });
-    assert.match(batch, /^USER_ERROR: items\[0\]: .*No list has the identifier 424242 .*\(no earlier item was applied; items\[0\] of 2 failed and the items after it were not tried\)$/s);
+    assert.match(batch, /^USER_ERROR: items\[0\]: No list has the identifier 424242 .*\. \(Nothing was changed by this call: items\[0\] was refused and taken back whole, and items\[1\] was not tried\.\)\nWhy: /);
     assert.deepEqual(await readBack(), before);
 
     const copyRow = {
@@ -136,8 +136,9 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     const record = (index, id) => fieldsOf(index).find((field) => field.id === id);
     assert.equal(record(1, listField).listSource, "project");
     assert.equal(record(1, listField).requires64BitString, true);
-    // A JavaScript number cannot hold every 64-bit identifier: the identifier is looked for in the text.
-    assert.ok(listed.includes(`"value":${stock}`), listed);
+    // A JavaScript number cannot hold every 64-bit identifier: it reads as its decimal text.
+    assert.equal(record(1, listField).value, stock);
+    assert.equal(record(2, copyTo).value, shelf);
     assert.equal(record(2, copyTo).listSource, "scene");
     assert.equal(record(3, destination).value.variable, "Rows");
 

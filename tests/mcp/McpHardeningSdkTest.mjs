@@ -134,6 +134,13 @@ async function wrongToolArguments() {
         ["get_variable_list", { name: 5 }, "argument 'name' must be a string"],
         ["get_play_state", { extra: 1 }, "has no parameter 'extra'"],
         ["delete_game_object", { persistentIdentifiers: ["999"] }, "names no game object"],
+        // A value of the wrong type deep in the arguments is named by its path, and a number where a text or
+        // a list is declared is not said to be too large.
+        ["delete_game_object", { persistentIdentifiers: [-0.5, "999"] }, "argument 'persistentIdentifiers[0]' must be a string, got -0.5."],
+        ["add_actions", { items: [{ actionID: 1e300, gameObjectID: door, actions: { items: [] } }] }, "argument 'items[0].actionID' must be a string, got 1e+300."],
+        ["add_components", { persistentIdentifier: door, components: { items: [{ typeID: "TEXT" }] } }, "argument 'components.items[0].typeID' must be a whole number, got a string."],
+        ["set_game_object_transform", { objects: 1e300 }, "'objects' must be a non-empty array."],
+        ["add_components", { persistentIdentifier: door, components: { items: [{ typeID: 1413830740 }, { typeID: 1413830740, fields: [{ fieldID: "Size", value: 1 }] }] } }, "components.items[1].fields[0]: 'fieldID' must be an integer, got a string."],
     ];
     for (const [tool, args, expected] of cases) {
         const result = await call(tool, args);
@@ -141,6 +148,7 @@ async function wrongToolArguments() {
         assert.ok(result.content[0].text.startsWith("USER_ERROR: "), result.content[0].text);
         assert.ok(result.content[0].text.includes(expected), `${tool}: ${result.content[0].text}`);
         assert.ok(!result.content[0].text.includes("json.exception"), result.content[0].text);
+        assert.ok(!result.content[0].text.includes("does not have the type or form"), result.content[0].text);
     }
     const listed = JSON.parse((await call("get_game_object_list", { name: "Door" })).content[0].text);
     assert.equal(listed.items[0].localTransform?.position?.x ?? 0, 0, "no refused call moved the door");

@@ -460,11 +460,13 @@ async function actions() {
         `USER_ERROR: 'actionID' ${value} is not an action sequence.\nWhy: Action-sequence ids are their own kind of identifier: they are not game object persistent identifiers, and they are transient -- they change across a save/load and whenever an object is rebuilt.\nFix: Read the current id from get_game_object_components_list (an Event component's sequence) or from get_action_sequence, and re-query rather than caching it.`;
     assert.equal(await error("get_action_sequence", { actionID: "abc", gameObjectID: "1" }), notASequence("abc"));
     assert.equal(await error("get_action_sequence", { gameObjectID: "1" }), "USER_ERROR: Missing 'actionID' parameter");
-    assert.equal(await error("add_actions", { actionID: "12", actions: { items: [] } }), "USER_ERROR: Missing 'gameObjectID' parameter");
-    assert.equal(await error("update_action_sequence", { actionID: "12", gameObjectID: "1" }), notASequence("12"));
+    // An edit refused says that nothing was changed; in a batch, which items were applied and which not.
+    const nothing = (text) => text.replace(".\nWhy:", ". Nothing was changed by this call.\nWhy:");
+    assert.equal(await error("add_actions", { actionID: "12", actions: { items: [] } }), "USER_ERROR: Missing 'gameObjectID' parameter. Nothing was changed by this call.");
+    assert.equal(await error("update_action_sequence", { actionID: "12", gameObjectID: "1" }), nothing(notASequence("12")));
     assert.match(
         await error("remove_actions", { items: [{ actionID: "12", actions: [0] }, { actionID: "13" }] }),
-        /^USER_ERROR: items\[0\]: USER_ERROR: 'actionID' 12 is not an action sequence\.[^]* \(no earlier item was applied; items\[0\] of 2 failed and the items after it were not tried\)$/,
+        /^USER_ERROR: items\[0\]: 'actionID' 12 is not an action sequence\. \(Nothing was changed by this call: items\[0\] was refused and taken back whole, and items\[1\] was not tried\.\)\nWhy: /,
     );
 }
 
@@ -509,10 +511,10 @@ async function actionSequence() {
     const [[, updated]] = await json("get_action_sequence", { actionID: sequence, gameObjectID: owner });
     assert.equal(Object.values(JSON.parse(updated)[1])[0][0].fields.find((field) => field.id === seconds.id).value, 2.5);
 
-    assert.match(await error("remove_actions", { actionID: sequence, actions: [4] }), /^USER_ERROR: Action index 4 is out of range\.\nWhy: The sequence has 4 action\(s\)/);
+    assert.match(await error("remove_actions", { actionID: sequence, actions: [4] }), /^USER_ERROR: Action index 4 is out of range\. Nothing was changed by this call\.\nWhy: The sequence has 4 action\(s\)/);
     assert.deepEqual(await json("remove_actions", { actionID: sequence, actions: [0, 0, 3] }), ["Removed 2 actions."]);
     assert.equal((await listing())[0][1].length, 2);
-    assert.equal(await error("add_actions", edit([{ typeID: wait }, { typeID: 42 }])), "USER_ERROR: '42' is not a valid action ID.");
+    assert.equal(await error("add_actions", edit([{ typeID: wait }, { typeID: 42 }])), "USER_ERROR: '42' is not a valid action ID. Nothing was changed by this call.");
     assert.equal((await listing())[0][1].length, 2, "a batch with a bad kind adds nothing");
 }
 

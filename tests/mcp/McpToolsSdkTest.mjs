@@ -84,10 +84,6 @@ async function objectsAndArrangement() {
     return instance;
 }
 
-// The string form of a 64-bit identifier a read gave (its record says requires64BitString): numbers as their
-// decimal text, everything else as it was.
-const writeForm = (value) => (Array.isArray(value) ? value.map(writeForm) : typeof value === "number" ? String(value) : value);
-
 async function componentsRoundTrip() {
     const probe = lastWord(await ok("create_game_object", { name: "Probe" }));
     const initial = await json("get_game_object_components_list", { persistentIdentifier: probe });
@@ -110,14 +106,13 @@ async function componentsRoundTrip() {
     for (const kind of insertable.filter((kind) => "fields" in kind)) {
         assert.ok(types.has(kind.typeID), `${kind.name} was added`);
     }
-    // Every field of every kind, written back as read: numbers as numbers, the identifiers as strings.
+    // Every field of every kind, written back exactly as read: numbers as numbers, the identifiers as the
+    // strings they read as.
     const items = [];
     for (const component of read) {
         const fields = (component.fields ?? [])
             .filter((field) => "value" in field && field.value !== null)
-            .filter((field) => !(field.type === "ACTION_OBJECT" && field.maxArraySize === undefined))
-            .filter((field) => !(field.type === "STRINGLIST" && field.value === -1))
-            .map((field) => ({ fieldID: field.id, value: field.requires64BitString ? writeForm(field.value) : field.value }));
+            .map((field) => ({ fieldID: field.id, value: field.value }));
         items.push({ typeID: component.typeID, index: component.index, fields });
     }
     assert.equal(await ok("update_components", { persistentIdentifier: probe, components: { items } }), JSON.stringify([`Updated ${items.length} components.`]));

@@ -237,6 +237,11 @@ async function limitsAndNames() {
         assert.equal((await json("get_component_list", { limit })).items.length, 1, `limit ${limit}`);
     }
     assert.ok((await json("get_log", { limit: 5000 })).entries.length <= 1000);
+    // An index past the 32-bit range reads as the end of the log, not as a negative one.
+    for (const index of [2147483648, 2 ** 53]) {
+        assert.ok((await json("get_log", { beforeIndex: index, limit: 3 })).entries.length > 0, `beforeIndex ${index}`);
+        assert.deepEqual((await json("get_log", { aroundIndex: index })).entries, [], `aroundIndex ${index}`);
+    }
     assert.equal(await ok("new_scene"), "OK");
     assert.match(await ok("get_scene_path"), /^New Scene \d+ \(a new scene that has not been saved, so it has no file yet; save_scene with a 'filename'/);
     const { tools } = await session.client.listTools();
@@ -274,6 +279,76 @@ async function problemsInThePlayLog() {
     assert.equal(await ok("play_stop"), "Play mode stopped.");
 }
 
+// Whatever a read answers for a field the matching write takes back unchanged, as a no-op: every field of
+// the components of a few objects of the sample game (a text box, a new text box with no key chosen, an
+// image, a Draggable with its sequences and region) and of the actions of their sequences, a Manipulate List
+// on two lists among them. Identifiers read as decimal strings; the saved files keep their bytes.
+async function readsWrittenBack() {
+    assert.equal(await ok("open_scene", { filename: "Shore.sne" }), "OK");
+    const key = "3704337";
+    const created = async (args) => (await ok("create_list", args)).match(/identifier: (\d+)$/)[1];
+    const stock = await created({ name: "Stock", source: "project" });
+    const shelf = await created({ name: "Shelf", source: "scene" });
+    const manipulate = (await json("get_action_list", { name: "Manipulate List" })).items.find((kind) => kind.name === "Manipulate List");
+    const fieldId = (name) => manipulate.fields.find((field) => field.name === name).id;
+    assert.deepEqual(["Row", "Row index"].map((name) => manipulate.fields.filter((field) => field.name === name).length), [1, 1]);
+    const draggable = (await componentsOf(key)).find((component) => component.name === "Draggable");
+    const dragStart = draggable.fields.find((field) => field.name === "Drag start action").value;
+    assert.equal(typeof dragStart, "string", "a sequence identifier reads as a decimal string");
+    // A refusal names the field as the catalogue does: the two rows apart.
+    for (const name of ["Row", "Row index"]) {
+        const refused = await error("add_actions", { actionID: dragStart, gameObjectID: key, actions: { items: [{ typeID: manipulate.typeID, fields: [{ fieldID: fieldId(name), value: "abc" }] }] } });
+        assert.ok(refused.includes(`'abc' is not a value for '${name}' (fieldID ${fieldId(name)}, `), refused);
+    }
+    const copyRow = [
+        { fieldID: fieldId("List"), value: stock },
+        { fieldID: fieldId("Operation"), value: "Copy Row to List" },
+        { fieldID: fieldId("Copy to list"), value: shelf },
+    ];
+    await ok("add_actions", { actionID: dragStart, gameObjectID: key, actions: { items: [{ typeID: manipulate.typeID, fields: copyRow }] } });
+    const holder = (await ok("create_game_object", { name: "Fresh Box" })).split(" ").pop();
+    await ok("add_components", { persistentIdentifier: holder, components: { items: [{ typeID: tag("TEXT") }] } });
+    assert.equal(await fieldOf(holder, "TEXT", "TKEY"), -1, "a new text box has no key chosen");
+    const objects = [key, holder, "3259819", "3613780", "2314253"];
+    assert.equal(await ok("save_scene", { filename: "Shore.sne" }), "OK");
+    const files = ["Shore.sne", "sample-game.tvp"].map((file) => path.join(session.projectFolder, file));
+    const before = files.map((file) => fs.readFileSync(file));
+
+    const asWritten = (fields) => fields.filter((field) => "value" in field).map((field) => ({ fieldID: field.id, value: field.value }));
+    const sequences = [];
+    for (const object of objects) {
+        const components = (await componentsOf(object)).filter((component) => (component.fields ?? []).length > 0);
+        for (const component of components) {
+            for (const field of component.fields.filter((one) => one.requires64BitString && "value" in one)) {
+                for (const value of [field.value].flat()) {
+                    assert.equal(typeof value, "string", `${component.name} '${field.name}' reads ${JSON.stringify(field.value)}`);
+                }
+                if (field.type === "ACTION_OBJECT") {
+                    sequences.push(...[field.value].flat().map((sequence) => [object, sequence]));
+                }
+            }
+        }
+        const items = components.map((component) => ({ typeID: component.typeID, index: component.index, fields: asWritten(component.fields) }));
+        assert.equal(await ok("update_components", { persistentIdentifier: object, components: { items } }), JSON.stringify([`Updated ${items.length} components.`]), object);
+    }
+    let listFields = 0;
+    for (const [object, sequence] of sequences) {
+        for (const [, text] of await json("get_action_sequence", { actionID: sequence, gameObjectID: object })) {
+            const actions = JSON.parse(text).map((action) => Object.values(action)[0][0].fields);
+            for (const fields of actions) {
+                listFields += fields.filter((field) => field.type === "LIST_REFERENCE" && [stock, shelf].includes(field.value)).length;
+            }
+            const items = actions.map((fields, index) => ({ index, fields: asWritten(fields) }));
+            if (items.length > 0) {
+                assert.equal(await ok("update_action_sequence", { actionID: sequence, gameObjectID: object, actions: { items } }), JSON.stringify([`Updated ${items.length} actions.`]), text);
+            }
+        }
+    }
+    assert.equal(listFields, 2, "the Manipulate List's two lists read as the identifiers create_list gave");
+    assert.equal(await ok("save_scene", { filename: "Shore.sne" }), "OK");
+    files.forEach((file, index) => assert.ok(fs.readFileSync(file).equals(before[index]), `${path.basename(file)} changed`));
+}
+
 // Last: the answer names the port the opened project's server listens on, which is not this session's.
 async function openProjectOnAnotherPort() {
     const other = path.join(workFolder, "other", "sample-game");
@@ -291,6 +366,7 @@ async function openProjectOnAnotherPort() {
 
 await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, async (started) => {
     session = started;
+    await readsWrittenBack();
     await writesThatDidNotTake();
     await placements();
     await snippets();
