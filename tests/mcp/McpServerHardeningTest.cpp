@@ -266,8 +266,8 @@ TEST(McpServerHardening, ConnectionsPastTheBoundCloseTheLongestWaiting)
         EXPECT_NE(answer.find("200 OK"), std::string::npos) << i;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
-    // The connections' threads stamp their start as they run, so the first few opened may stamp in any
-    // order: the four closed are among the first opened, never among the last.
+    // Connections are ordered by their accept, but one whose thread has not yet begun to wait on its client
+    // is passed over: the four closed are among the first opened, never among the last.
     std::vector<size_t> closed;
     for (size_t i = 0; i < idle.size(); ++i)
     {
