@@ -2,10 +2,12 @@
 // for a finished thumbnail, frames at the display's rate while something moves, and the pacer's rules.
 #include "editor/undo/UndoManager.h"
 #include "editor/windows/FramePacer.h"
+#include "engine/app/FileProblems.h"
 #include "tests/editor/ShellFixture.h"
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <thread>
 
 using namespace ShellTest;
@@ -154,6 +156,19 @@ TEST_F(FramePacingTest, AnIdleEditorDrawsNothingUntilInputOrAWakeComes)
     // A wake from another thread (an MCP call's hand-off, a finished job) brings a frame.
     std::thread([] { FramePacer::Wake(); }).join();
     EXPECT_EQ(1, FramesOfOneUpdate());
+    ASSERT_TRUE(Settle());
+
+    // A problem found on a loading thread (a damaged file) reaches the Debug Log without input: its frame is woken.
+    const int32_t logged = Tvr::GetDebugLogCount();
+    std::thread([] { TVR_REPORT_FILE_PROBLEM("%s", "a problem found while loading on a worker"); }).join();
+    EXPECT_EQ(1, FramesOfOneUpdate());
+    ASSERT_GT(Tvr::GetDebugLogCount(), logged);
+    bool found = false;
+    for (int32_t entry = logged; entry < Tvr::GetDebugLogCount(); ++entry)
+    {
+        found = found || std::strstr(Tvr::GetDebugLogTextAbsolute(entry), "a problem found while loading on a worker");
+    }
+    EXPECT_TRUE(found) << "the problem is not in the Debug Log";
     ASSERT_TRUE(Settle());
 
     // A thumbnail decoded on a worker wakes the loop; frames follow until it is on screen.
