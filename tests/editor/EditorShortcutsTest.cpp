@@ -16,6 +16,8 @@
 #include "tests/editor/ShellFixture.h"
 #include "tests/support/ArchiveBytes.h"
 
+#include <algorithm>
+
 #include "editor/engine_ext/EditorProcessors.h"
 
 using namespace ShellTest;
@@ -57,7 +59,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        Start();
+        Start(true, mWidth, mHeight);
         // The project opens with a new scene: one object in it to edit, and nothing that runs by itself.
         Tvr::Handle<Tvr::Scene> scene = CurrentScene();
         if (scene.Valid())
@@ -98,6 +100,8 @@ protected:
         }
     }
     static float Zoom() { return Tvr::GetStageZoom(*Tvr::GetEditorRoot(false)); }
+    int mWidth = 1280;
+    int mHeight = 720;
 };
 } // namespace
 
@@ -196,7 +200,7 @@ TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
         int key;
         bool down;
         bool repeat;
-    } merged[] = {{kControl, true, false}, {'Z', true, false}, {kControl, true, true},
+    } merged[] = {{kControl, true, false}, {'Z', true, false},       {kControl, true, true},
                   {'Z', true, true},       {kControl, false, false}, {'Z', false, false}};
     for (const auto& step : merged)
     {
@@ -269,6 +273,131 @@ TEST_F(EditorShortcutsTest, ShortcutsDoNotActBehindAModalAlert)
     ASSERT_EQ(nullptr, ImGui::GetTopMostPopupModal());
     Chord({kControl}, 'A');
     EXPECT_GT(Tvr::GetSelectionCount(), 0);
+}
+
+// The editor's own questions, drawn inside its 1024 x 768 window in its own font by the program's dialogs.
+class QuestionBoxTest : public EditorShortcutsTest
+{
+protected:
+    QuestionBoxTest()
+    {
+        mWidth = 1024;
+        mHeight = 768;
+    }
+    void SetUp() override
+    {
+        EditorShortcutsTest::SetUp();
+        mClient->SetDialogs(HostDialogs::CreateDesktop(true));
+        Frame(2);
+    }
+    void Ask(const char* caption = "Damaged File")
+    {
+        mClient->AskUser(caption, mText, [this](HostDialogs::Answer answer) { answers.push_back(answer); });
+        Frame(3);
+    }
+    static ImGuiWindow* Box()
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName("Damaged File###tvr_question");
+        return window != nullptr && window->Active ? window : nullptr;
+    }
+    // The centre of button i of the box's row (0 Yes, 1 No, 2 Cancel), laid out as the box lays it out.
+    static ImVec2 Button(ImGuiWindow* box, int i)
+    {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float inner = box->Size.x - 2.0f * style.WindowPadding.x;
+        const float width = std::min(HostDialogs::kQuestionButtonWidth, (inner - 2.0f * style.ItemSpacing.x) / 3.0f);
+        const float right = box->Pos.x + box->Size.x - style.WindowPadding.x;
+        return ImVec2(right - width * 0.5f - (width + style.ItemSpacing.x) * static_cast<float>(2 - i),
+                      box->Pos.y + box->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
+    }
+
+    std::string mText = "/home/author/Games/The Lighthouse at the End of the Long Road/sample-game.tvp is damaged; "
+                        "only its first 12 entries were read.\n\nWrite what the editor has now over it? Yes: what "
+                        "the file held that the editor could not read is lost. No: the file is kept as it is, and "
+                        "the changes to it stay in the editor, unsaved.";
+    std::vector<HostDialogs::Answer> answers;
+};
+
+// The question lies wholly inside the window, its text wrapped to the box's width; while it is open nothing behind
+// it acts (Ctrl+A selects nothing, Ctrl+Z undoes nothing), and a second question is not stacked on it.
+TEST_F(QuestionBoxTest, AQuestionLiesInsideTheWindowWrappedAndKeepsTheKeys)
+{
+    Tvr::ClearSelection();
+    Move(40.0f);
+    const std::vector<unsigned char> moved = SceneBytes();
+    Ask();
+    ImGuiWindow* box = Box();
+    ASSERT_NE(nullptr, box) << "no question drawn";
+    EXPECT_TRUE(mClient->GetDialogs()->IsChoosing());
+    EXPECT_GE(box->Pos.x, 0.0f);
+    EXPECT_GE(box->Pos.y, 0.0f);
+    EXPECT_LE(box->Pos.x + box->Size.x, 1024.0f);
+    EXPECT_LE(box->Pos.y + box->Size.y, 768.0f);
+    EXPECT_LE(box->Size.x, HostDialogs::kQuestionWidth + 0.5f);
+    // A line of the text is wider than the box: wrapped, the text is as wide as its part of the box and takes
+    // more lines than its three paragraphs.
+    ASSERT_FALSE(box->DC.ChildWindows.empty());
+    const ImGuiWindow* text = box->DC.ChildWindows[0];
+    EXPECT_LE(text->ContentSize.x, text->Size.x + 0.5f) << "the text was not wrapped";
+    EXPECT_GT(box->Size.y, ImGui::GetTextLineHeightWithSpacing() * 6.0f) << "the text was not wrapped";
+    EXPECT_LE(Button(box, 2).x + HostDialogs::kQuestionButtonWidth * 0.5f, 1024.0f) << "Cancel lies outside";
+
+    Chord({kControl}, 'A');
+    Chord({kControl}, 'Z');
+    EXPECT_EQ(0, Tvr::GetSelectionCount()) << "Ctrl+A selected the scene behind the question";
+    EXPECT_EQ(moved, SceneBytes()) << "Ctrl+Z undid behind the question";
+
+    // One question at a time: the second is answered Cancel at once, the first stays.
+    Ask("Unsaved Changes");
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(HostDialogs::Answer::Cancel, answers[0]);
+    ASSERT_NE(nullptr, Box());
+    EXPECT_STREQ("Damaged File###tvr_question", Box()->Name);
+    Key(0x1B, true);
+    Key(0x1B, false);
+    Frame(2);
+    ASSERT_EQ(2u, answers.size());
+    EXPECT_EQ(HostDialogs::Answer::Cancel, answers[1]);
+    EXPECT_FALSE(mClient->GetDialogs()->IsChoosing());
+    Chord({kControl}, 'A');
+    EXPECT_GT(Tvr::GetSelectionCount(), 0) << "the keys did not come back once it was answered";
+}
+
+// Enter answers Yes and Escape Cancel; a click on each button gives its answer, once.
+TEST_F(QuestionBoxTest, KeysAndClicksAnswer)
+{
+    using Answer = HostDialogs::Answer;
+    const struct
+    {
+        int key;
+        int button;
+        Answer answer;
+    } cases[] = {{0x0D, -1, Answer::Yes},
+                 {0x1B, -1, Answer::Cancel},
+                 {0, 0, Answer::Yes},
+                 {0, 1, Answer::No},
+                 {0, 2, Answer::Cancel}};
+    for (const auto& c : cases)
+    {
+        answers.clear();
+        Ask();
+        ImGuiWindow* box = Box();
+        ASSERT_NE(nullptr, box);
+        if (c.key != 0)
+        {
+            Key(c.key, true);
+            Key(c.key, false);
+        }
+        else
+        {
+            const ImVec2 at = Button(box, c.button);
+            Click(at.x, at.y);
+        }
+        Frame(2);
+        ASSERT_EQ(1u, answers.size()) << "key " << c.key << ", button " << c.button;
+        EXPECT_EQ(c.answer, answers[0]) << "key " << c.key << ", button " << c.button;
+        EXPECT_EQ(nullptr, Box());
+    }
 }
 
 TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)

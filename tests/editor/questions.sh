@@ -23,17 +23,25 @@ cp "$work/cut.tvp" "$project"
 # The start-up alert's OK button (the alert is centred on the window).
 alert_ok=(692 448)
 
-box_place() { # title: waits (at most a minute) for the desktop's box of that title; sets bx, by, bw, bh
-    local deadline=$((SECONDS + 60)) line
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        line=$(xwininfo -root -tree | grep -F "\"$1\"" | head -n 1 || true)
-        if [ -n "$line" ]; then
-            read -r bw bh bx by <<<"$(sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) .*/\1 \2 \3 \4/' <<<"$line")"
-            return 0
-        fi
-        sleep 0.1
+question_place() { # sets qx, qy, qw, qh to the question box the editor draws inside its window, and checks that it
+    # lies wholly inside the window, its three buttons with it; the desktop shows no box of its own
+    window_place "question Damaged File" floating
+    qx=$wx qy=$wy qw=$ww qh=$wh
+    [ "$qx" -ge 0 ] && [ "$qy" -ge 0 ] && [ $((qx + qw)) -le 1024 ] && [ $((qy + qh)) -le 768 ] ||
+        fail "the question lies at ${qw}x$qh+$qx+$qy, outside the 1024x768 window"
+    local button
+    for button in Yes No Cancel; do
+        window_place "question button $button" floating
+        [ "$wx" -ge "$qx" ] && [ "$wy" -ge "$qy" ] && [ $((wx + ww)) -le $((qx + qw)) ] &&
+            [ $((wy + wh)) -le $((qy + qh)) ] || fail "its $button button lies at ${ww}x$wh+$wx+$wy, outside the box"
     done
-    fail "no box \"$1\" was shown"
+    ! xwininfo -root -tree | grep -qF '"Damaged File"' || fail "the question came as a window of the desktop's own"
+}
+refusals() { # how many times the log said the damaged file was kept
+    grep -acF "sample-game.tvp was not written over: it is damaged" "$work/editor.log" || true
+}
+wait_refusals() { # count
+    wait_for "[ \"\$(refusals)\" -ge $1 ]" || fail "the question was not answered No or Cancel ($(refusals) refusals)"
 }
 
 "$editor" "$game" --scene Shore.sne >"$work/editor.out" 2>"$work/editor.log" &
@@ -48,26 +56,37 @@ shot 01-damage-said
 click "${alert_ok[@]}"
 settle
 
-# Ctrl+S: the question. The editor waits for its answer, so nothing here waits for the editor's frames.
-xdotool keydown ctrl
+# Ctrl+S: the question, drawn by the editor inside its window in its own font. Escape answers Cancel: the file is
+# kept as it was.
+shortcut ctrl s
+question_place
+shot 02-question
+xdotool keydown Escape
 frames 2
-xdotool keydown s
-frames 2
-xdotool keyup s keyup ctrl
-box_place "Damaged File"
-timeout 10 import -window root -crop 1024x768+0+0 +repage "$work/shots/02-question.png"
-[ "$bx" -ge 0 ] && [ "$by" -ge 0 ] && [ $((bx + bw)) -le "$ww" ] && [ $((by + bh)) -le "$wh" ] ||
-    fail "the question lies at ${bw}x$bh+$bx+$by, outside the ${ww}x$wh window"
-# Its three buttons lie on its last row, Cancel at the right: a click there answers.
-xdotool mousemove $((bx + bw * 69 / 100)) $((by + bh * 85 / 100)) click 1
-deadline=$((SECONDS + 60))
-while xwininfo -root -tree | grep -qF '"Damaged File"'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the question did not close on Cancel"
-    sleep 0.1
-done
+xdotool keyup Escape
+wait_refusals 1
 frames 3
-cmp -s "$work/cut.tvp" "$project" || fail "the damaged project file was written over after Cancel"
-shot 03-answered
+cmp -s "$work/cut.tvp" "$project" || fail "the damaged project file was written over after Escape"
+shot 03-cancelled
+
+# Asked again at the next save; a click on No keeps the file too.
+shortcut ctrl s
+question_place
+window_place "question button No" floating
+click $((wx + ww / 2)) $((wy + wh / 2))
+wait_refusals 2
+cmp -s "$work/cut.tvp" "$project" || fail "the damaged project file was written over after No"
+
+# And Return answers Yes: the project file is written over with what the editor holds.
+shortcut ctrl s
+question_place
+xdotool keydown Return
+frames 2
+xdotool keyup Return
+wait_for '! cmp -s "$work/cut.tvp" "$project"' || fail "Yes did not write the project file"
+[ "$(refusals)" -eq 2 ] || fail "Yes was taken for a refusal"
+frames 3
+shot 04-written
 
 end_editor
 echo "questions: ok ($(ls "$work/shots" | wc -l) pictures in $work/shots)"
