@@ -297,7 +297,8 @@ protected:
     }
     static ImGuiWindow* Box()
     {
-        ImGuiWindow* window = ImGui::FindWindowByName("Damaged File###tvr_question");
+        // Whatever its caption: the part after ### names the window.
+        ImGuiWindow* window = ImGui::FindWindowByName("###tvr_question");
         return window != nullptr && window->Active ? window : nullptr;
     }
     // The centre of button i of the box's row (0 Yes, 1 No, 2 Cancel), laid out as the box lays it out.
@@ -398,6 +399,74 @@ TEST_F(QuestionBoxTest, KeysAndClicksAnswer)
         EXPECT_EQ(c.answer, answers[0]) << "key " << c.key << ", button " << c.button;
         EXPECT_EQ(nullptr, Box());
     }
+}
+
+// Closing with unsaved changes asks inside the window; closing again while it is shown asks no second question;
+// Cancel keeps the editor, No closes it, and a termination signal ends it with the question still open.
+TEST_F(QuestionBoxTest, TheQuittingQuestionIsAskedOnceAndATerminationEndsIt)
+{
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    mClient->MarkSceneSaved();
+    Move(25.0f);
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    const auto closeAndAnswer = [&](int key, float button)
+    {
+        Send(close);
+        Frame(3);
+        ImGuiWindow* box = Box();
+        ASSERT_NE(nullptr, box) << "no question before quitting";
+        EXPECT_STREQ("Unsaved Changes###tvr_question", box->Name);
+        // The X again, and a quit after it: the one question stays, and the editor with it.
+        Send(close);
+        close.type = Tvr::HostPlatform::HostEventType::Quit;
+        Send(close);
+        close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+        Frame(2);
+        EXPECT_EQ(box, Box());
+        EXPECT_TRUE(mClient->IsRunning());
+        if (key != 0)
+        {
+            Key(key, true);
+            Key(key, false);
+        }
+        else if (button >= 0.0f)
+        {
+            const ImVec2 at = Button(box, static_cast<int>(button));
+            Click(at.x, at.y);
+        }
+        Frame(2);
+    };
+    closeAndAnswer(0x1B, -1.0f);
+    EXPECT_EQ(nullptr, Box());
+    EXPECT_TRUE(mClient->IsRunning()) << "Cancel closed the editor";
+
+    // A termination signal while the question is shown: the editor ends, the question unanswered.
+    closeAndAnswer(0, -1.0f);
+    ASSERT_NE(nullptr, Box());
+    ClientCommon_Windows::NoteTerminationSignal();
+    mClient->PumpMessages();
+    EXPECT_FALSE(mClient->IsRunning());
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+}
+
+// No closes the editor; the question's No is its click.
+TEST_F(QuestionBoxTest, NoToTheQuittingQuestionCloses)
+{
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    mClient->MarkSceneSaved();
+    Move(25.0f);
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    Send(close);
+    Frame(3);
+    ImGuiWindow* box = Box();
+    ASSERT_NE(nullptr, box);
+    const ImVec2 at = Button(box, 1);
+    Click(at.x, at.y);
+    EXPECT_FALSE(mClient->IsRunning()) << "No kept the editor open";
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
 }
 
 TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)

@@ -88,5 +88,21 @@ wait_for '! cmp -s "$work/cut.tvp" "$project"' || fail "Yes did not write the pr
 frames 3
 shot 04-written
 
+# Quitting with unsaved changes (Alt+F4) asks inside the window too; asked again while it is shown, no second
+# question comes, and the editor stays; SIGTERM then ends it cleanly, the question unanswered.
+click 600 350
+shortcut Delete
+wait_title "Shore.sne*"
+shortcut alt F4
+window_place "question Unsaved Changes" floating
+[ "$wx" -ge 0 ] && [ "$wy" -ge 0 ] && [ $((wx + ww)) -le 1024 ] && [ $((wy + wh)) -le 768 ] ||
+    fail "the quitting question lies at ${ww}x$wh+$wx+$wy, outside the window"
+asked=$(grep -ac "floating question Unsaved Changes" "$work/editor.log")
+shortcut alt F4
+settle
+[ "$(grep -ac "floating question Unsaved Changes" "$work/editor.log")" = "$asked" ] || fail "a second question was shown"
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor closed while its question waited"
+shot 05-quitting-asked
+
 end_editor
 echo "questions: ok ($(ls "$work/shots" | wc -l) pictures in $work/shots)"
