@@ -227,3 +227,54 @@ TEST_F(FramePacingTest, AQuickShortcutWakesTheEditorAndFires)
     ASSERT_TRUE(Settle());
     EXPECT_NE(checkpoint, Tvr::GetCurrentCheckpointNumber()) << "the quick Ctrl+Z undid nothing";
 }
+
+// Ctrl+S while a text field has the keys lets the field give up its edit first and saves two frames later: those
+// frames come by themselves, and the save browser opens without further input, after a pointer move too.
+TEST_F(FramePacingTest, ASaveAskedWhileATextFieldIsActiveOpensWithoutFurtherInput)
+{
+    mClient->SetInterfaceDrawer(&DrawShellWithField);
+    const auto push = [](SDL_Event event) { ASSERT_EQ(1, SDL_PushEvent(&event)) << SDL_GetError(); };
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEMOTION;
+    mouse.motion.x = 440;
+    mouse.motion.y = 312;
+    push(mouse);
+    ASSERT_TRUE(Settle());
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+    {
+        SDL_Event button{};
+        button.type = type;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        button.button.clicks = 1;
+        button.button.x = 440;
+        button.button.y = 312;
+        push(button);
+        // The field's caret blinks: frames keep coming, a few are enough.
+        for (int update = 0; update < 3; ++update)
+        {
+            mClient->Update();
+        }
+    }
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the field did not take the keys";
+    // The pointer moves away and the chord comes at once, in one batch, as quick hands give it.
+    mouse.motion.x = 700;
+    mouse.motion.y = 200;
+    push(mouse);
+    for (const auto& [scancode, down] : std::vector<std::pair<SDL_Scancode, bool>>{
+             {SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_S, true}, {SDL_SCANCODE_S, false}, {SDL_SCANCODE_LCTRL, false}})
+    {
+        SDL_Event key{};
+        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = scancode;
+        key.key.keysym.mod = scancode == SDL_SCANCODE_S || down ? KMOD_LCTRL : KMOD_NONE;
+        push(key);
+    }
+    // Each Update sleeps at most a quarter of a second when nothing is due: ten of them are time enough.
+    for (int update = 0; update < 10 && !mClient->GetDialogs()->IsChoosing(); ++update)
+    {
+        mClient->Update();
+    }
+    EXPECT_TRUE(mClient->GetDialogs()->IsChoosing()) << "the save asked for with the field active never came";
+}
