@@ -606,12 +606,17 @@ void EditorClient_Windows::NoteWhatComesNext()
                      (root->GetJobManager().Valid() && root->GetJobManager()->HasMainThreadJobs());
         }
     }
+    // Input still queued (a burst that came in one frame is handed over one change a frame) needs the frames that
+    // hand it over, the engine's queue as much as the interface's: without them the editor would sleep with it
+    // waiting, and an input mark behind it would go unanswered until the next event.
+    const bool inputQueued = (ImGui_BgFX::IsCreated() && ImGui_BgFX::HasQueuedInput()) ||
+                             (gInputSystem != nullptr && gInputSystem->GetQueuedInputCount() > 0);
+    if (inputQueued)
+    {
+        mPacer.NoteActivity();
+    }
     if (ImGui_BgFX::IsCreated())
     {
-        if (ImGui_BgFX::HasQueuedInput())
-        {
-            mPacer.NoteActivity();
-        }
         const int64_t interfaceFrame = ImGui_BgFX::NextFrameWanted();
         if (interfaceFrame == 0)
         {
@@ -626,8 +631,6 @@ void EditorClient_Windows::NoteWhatComesNext()
     {
         mPacer.NoteMotion();
     }
-    const bool inputQueued = (ImGui_BgFX::IsCreated() && ImGui_BgFX::HasQueuedInput()) ||
-                             (gInputSystem != nullptr && gInputSystem->GetQueuedInputCount() > 0);
     if (const std::optional<uint32_t> mark = mPacer.TakeAnsweredMark(inputQueued))
     {
         Tvr::HostPlatform::AnswerInputMark(GetWindowId(), *mark);

@@ -278,3 +278,17 @@ TEST_F(FramePacingTest, ASaveAskedWhileATextFieldIsActiveOpensWithoutFurtherInpu
     }
     EXPECT_TRUE(mClient->GetDialogs()->IsChoosing()) << "the save asked for with the field active never came";
 }
+
+// A burst of input that the engine's queue hands over one change a frame (a key tapped twice within one frame, as
+// a busy machine batches it) gets the frames it needs by itself: the editor does not fall asleep with it waiting.
+TEST_F(FramePacingTest, InputStillQueuedForTheEngineBringsItsFrames)
+{
+    constexpr int kKey = 'K';
+    for (const bool held : {true, false, true, false, true, false})
+    {
+        gInputSystem->QueuePlatformKey(kKey, held);
+    }
+    FramePacer::Wake();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(0u, gInputSystem->GetQueuedInputCount()) << "the editor slept with input still queued";
+}
