@@ -338,12 +338,23 @@ void ClientCommon_Windows::RequestClose()
                               {
                                   return;
                               }
-                              if (answer == HostDialogs::Answer::Yes && (sSaveScene == nullptr || !sSaveScene()))
+                              if (answer == HostDialogs::Answer::Yes && !SaveBeforeQuitting())
                               {
                                   return;
                               }
                               mRunning = false;
                           });
+}
+
+bool ClientCommon_Windows::SaveBeforeQuitting()
+{
+    if (sSaveScene == nullptr || !sSaveScene())
+    {
+        return false;
+    }
+    // The save may have asked something of its own (whether to write over a damaged file): the editor stays for
+    // the answer, or the edits it would write went with it.
+    return mDialogs == nullptr || !mDialogs->IsChoosing();
 }
 
 bool ClientCommon_Windows::AskCanShutdown()
@@ -407,9 +418,8 @@ void ClientCommon_Windows::AnswerShutdownQuestion()
     ConfirmUnsavedChanges(true,
                           [this, give](HostDialogs::Answer reply)
                           {
-                              give(mRunning &&
-                                   (reply == HostDialogs::Answer::No ||
-                                    (reply == HostDialogs::Answer::Yes && sSaveScene != nullptr && sSaveScene())));
+                              give(mRunning && (reply == HostDialogs::Answer::No ||
+                                                (reply == HostDialogs::Answer::Yes && SaveBeforeQuitting())));
                           });
 }
 

@@ -163,6 +163,8 @@ protected:
     bool mDesktopDialogs = true;
     // The quitting question is shown, unanswered.
     bool mCloseAsked = false;
+    // Yes to the quitting question: the scene saved, and nothing that save asked still waiting for its answer.
+    bool SaveBeforeQuitting();
     ThemeChoice mThemeChoice = ThemeChoice::Desktop;
     DesktopTheme mDesktopTheme;
     static std::atomic<bool> sTerminationRequested;

@@ -1,6 +1,7 @@
 #include "editor/windows/HostDialogs.h"
 
 #include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,8 +45,8 @@ class QuestionBox
 public:
     QuestionBox(const char* caption, const std::string& text) : mCaption(caption != nullptr ? caption : ""), mText(text)
     {
-        // The popup's name is its title; the id after ### keeps it one window whatever the caption.
-        mTitle = mCaption + "###tvr_question";
+        // The popup's name is its title; what follows ## (not shown) keeps it apart from any pane's window.
+        mTitle = mCaption + "##tvr_question";
     }
 
     // Once a frame inside an interface frame; true once answered (then Answer() holds it).
@@ -57,6 +58,11 @@ public:
         }
         if (mOpenedFrame < 0)
         {
+            // Behind another modal window (an alert): shown once that one is answered, not in its place.
+            if (ImGui::GetTopMostPopupModal() != nullptr)
+            {
+                return false;
+            }
             // Opened from the frame's top level: a menu still open closes (menus are popups of their own).
             ImGui::OpenPopup(mTitle.c_str());
             mOpenedFrame = ImGui::GetFrameCount();
@@ -81,9 +87,13 @@ public:
                                        ImGuiWindowFlags_AlwaysAutoResize;
         if (!ImGui::BeginPopupModal(mTitle.c_str(), nullptr, flags))
         {
-            // Closed from outside (another modal took over): counted as cancelled, the safe answer.
-            Give(HostDialogs::Answer::Cancel);
-            return true;
+            // Closed from outside (an alert took its place): asked again once that one is answered.
+            mOpenedFrame = -1;
+            for (std::string& reported : mReported)
+            {
+                reported.clear();
+            }
+            return false;
         }
         ImGui::BeginChild("##text", ImVec2(wrapWidth, shownText), false,
                           textHeight > shownText ? ImGuiWindowFlags_None : ImGuiWindowFlags_NoScrollbar);

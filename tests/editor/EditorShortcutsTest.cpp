@@ -295,11 +295,20 @@ protected:
         mClient->AskUser(caption, mText, [this](HostDialogs::Answer answer) { answers.push_back(answer); });
         Frame(3);
     }
+    // The question shown, whatever its caption (its window's name ends in ##tvr_question).
     static ImGuiWindow* Box()
     {
-        // Whatever its caption: the part after ### names the window.
-        ImGuiWindow* window = ImGui::FindWindowByName("###tvr_question");
-        return window != nullptr && window->Active ? window : nullptr;
+        const std::string mark = "##tvr_question";
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        {
+            const std::string name = window->Name;
+            if (window->Active && name.size() > mark.size() &&
+                name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+            {
+                return window;
+            }
+        }
+        return nullptr;
     }
     // The centre of button i of the box's row (0 Yes, 1 No, 2 Cancel), laid out as the box lays it out.
     static ImVec2 Button(ImGuiWindow* box, int i)
@@ -353,7 +362,7 @@ TEST_F(QuestionBoxTest, AQuestionLiesInsideTheWindowWrappedAndKeepsTheKeys)
     ASSERT_EQ(1u, answers.size());
     EXPECT_EQ(HostDialogs::Answer::Cancel, answers[0]);
     ASSERT_NE(nullptr, Box());
-    EXPECT_STREQ("Damaged File###tvr_question", Box()->Name);
+    EXPECT_STREQ("Damaged File##tvr_question", Box()->Name);
     Key(0x1B, true);
     Key(0x1B, false);
     Frame(2);
@@ -417,7 +426,7 @@ TEST_F(QuestionBoxTest, TheQuittingQuestionIsAskedOnceAndATerminationEndsIt)
         Frame(3);
         ImGuiWindow* box = Box();
         ASSERT_NE(nullptr, box) << "no question before quitting";
-        EXPECT_STREQ("Unsaved Changes###tvr_question", box->Name);
+        EXPECT_STREQ("Unsaved Changes##tvr_question", box->Name);
         // The X again, and a quit after it: the one question stays, and the editor with it.
         Send(close);
         close.type = Tvr::HostPlatform::HostEventType::Quit;
@@ -467,6 +476,82 @@ TEST_F(QuestionBoxTest, NoToTheQuittingQuestionCloses)
     Click(at.x, at.y);
     EXPECT_FALSE(mClient->IsRunning()) << "No kept the editor open";
     ClientCommon_Windows::SetCheckpointSource(nullptr);
+}
+
+// A question asked while an alert is open waits behind it, and is shown once the alert is answered.
+TEST_F(QuestionBoxTest, AQuestionWaitsBehindAnOpenAlert)
+{
+    ShowAlert("Something to read", "OK", nullptr);
+    Frame(3);
+    Ask();
+    Frame(3);
+    EXPECT_EQ(nullptr, Box()) << "the question was drawn over the alert";
+    EXPECT_TRUE(answers.empty()) << "the question was answered for the author";
+    EXPECT_TRUE(WindowActive("Alert"));
+    const ImVec2 ok = AlertButton(0);
+    Click(ok.x, ok.y);
+    Frame(3);
+    EXPECT_FALSE(WindowActive("Alert"));
+    ASSERT_NE(nullptr, Box()) << "the question never came after the alert";
+    Key(0x0D, true);
+    Key(0x0D, false);
+    Frame(2);
+    EXPECT_EQ(std::vector<HostDialogs::Answer>{HostDialogs::Answer::Yes}, answers);
+}
+
+EditorClient_Windows* sQuitting = nullptr;
+
+// Yes to the quitting question saves; when that save asks whether to write over the damaged project file, the
+// editor stays for the answer, and the answer writes the file.
+TEST_F(QuestionBoxTest, QuittingStaysForTheQuestionItsSaveAsked)
+{
+    const std::string projectFile = mProject + "/sample-game.tvp";
+    const std::string whole = Tvr::Test::ReadWholeFile(projectFile);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    Tvr::Test::WriteWholeFile(projectFile, cut);
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    Frame(3);
+    // The damage said as it was read: answered first.
+    if (WindowActive("Alert"))
+    {
+        const ImVec2 ok = AlertButton(0);
+        Click(ok.x, ok.y);
+        Frame(2);
+    }
+    // What the editor program plugs in: saves of the scene and the project file.
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    EditorClient_Windows::SetSceneOperations(operations);
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    sQuitting = mClient.get();
+    ClientCommon_Windows::SetSaveScene([] { return sQuitting->SaveSceneBeforeClosing(); });
+    mClient->MarkSceneSaved();
+    Move(25.0f);
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    Send(close);
+    Frame(3);
+    ASSERT_NE(nullptr, Box());
+    EXPECT_STREQ("Unsaved Changes##tvr_question", Box()->Name);
+    const ImVec2 yes = Button(Box(), 0);
+    Click(yes.x, yes.y);
+    Frame(3);
+    EXPECT_TRUE(mClient->IsRunning()) << "the editor closed with its damaged-file question unanswered";
+    ASSERT_NE(nullptr, Box());
+    EXPECT_STREQ("Damaged File##tvr_question", Box()->Name);
+    EXPECT_EQ(cut, Tvr::Test::ReadWholeFile(projectFile));
+    Key(0x0D, true);
+    Key(0x0D, false);
+    Frame(2);
+    EXPECT_NE(cut, Tvr::Test::ReadWholeFile(projectFile)) << "Yes did not write the project file";
+    EXPECT_TRUE(mClient->IsRunning());
+    ClientCommon_Windows::SetSaveScene(nullptr);
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
 }
 
 TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)
