@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The desktop's questions over the editor, by hand: tavrel-editor in its 1024 x 768 window on a larger virtual X
-# display (Xvfb), on a copy of the sample game whose project file is cut short, driven only by real input events
-# (xdotool). The damage is said at the start; Ctrl+S then asks whether to write over the damaged file, in a box
-# that lies wholly inside the editor's window (its three buttons with it); Cancel keeps the file as it was.
-# The pictures are kept in WORK/shots.
+# The editor's questions, by hand: tavrel-editor in its 1024 x 768 window on a larger virtual X display (Xvfb), on
+# a copy of the sample game whose project file is cut short, driven only by real input events (xdotool). The damage
+# is said at the start; Ctrl+S then asks whether to write over the damaged file, in a box the editor draws inside
+# its own window (its three buttons with it): Escape and No keep the file, Return writes it. Quitting with unsaved
+# changes asks once however often it is asked for, and SIGTERM ends the editor with the question open. The pictures
+# are kept in WORK/shots.
 #   questions.sh EDITOR WORK_FOLDER SAMPLE_GAME X_FRAMES
 set -euo pipefail
 editor=$1 work=$2 sample=$3 x_frames=$4
