@@ -276,32 +276,4 @@ bool OpenAddress(const char* url)
 {
     return url != nullptr && SDL_OpenURL(url) == 0;
 }
-
-MessageBoxAnswer ShowYesNoCancel(const char* caption, const char* text)
-{
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "Yes"},
-        {0, 1, "No"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Cancel"},
-    };
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_WARNING;
-    data.title = caption != nullptr ? caption : "";
-    data.message = text != nullptr ? text : "";
-    data.numbuttons = 3;
-    data.buttons = buttons;
-    // Over the window it asks about (the one that draws, whose context is current): the box is centred on it
-    // and kept above it, not centred on a screen larger than the window, where part of it lay outside.
-    data.window = SDL_GL_GetCurrentWindow();
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0)
-    {
-        // Said, or a close that is refused for want of a question would look like a dead menu item (an X
-        // server without its core fonts cannot show the box).
-        std::fprintf(stderr, "WARNING: The question \"%s\" could not be shown (%s); taken as Cancel\n", data.title,
-                     SDL_GetError());
-        return MessageBoxAnswer::Cancel;
-    }
-    return pressed == 0 ? MessageBoxAnswer::Yes : pressed == 1 ? MessageBoxAnswer::No : MessageBoxAnswer::Cancel;
-}
 } // namespace Tvr::HostPlatform

@@ -1,6 +1,6 @@
 #pragma once
-// What the hosts ask of the desktop: their window by SDL window id, folders, opening addresses and the
-// Yes/No/Cancel message box. Main thread only.
+// What the hosts ask of the desktop: their window by SDL window id, folders and opening addresses. Main
+// thread only.
 
 #include <cstdint>
 #include <string>
@@ -65,15 +65,4 @@ bool MakeWritableFolder(const std::string& folder);
 /* Addresses */
 // Opens the address with the user's default application; false when the desktop refuses.
 bool OpenAddress(const char* url);
-
-/* Questions */
-enum class MessageBoxAnswer
-{
-    Yes,
-    No,
-    Cancel,
-};
-// A modal warning box with Yes, No and Cancel; Cancel when no box can be shown (no display) or it is
-// closed without an answer.
-MessageBoxAnswer ShowYesNoCancel(const char* caption, const char* text);
 } // namespace Tvr::HostPlatform

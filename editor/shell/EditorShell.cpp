@@ -1036,11 +1036,20 @@ void EditorShell::DispatchShortcuts()
             FramePacer::RequestAnimationFrame();
         }
     }
-    if (mDeferredShortcut != nullptr && --mDeferredFrames <= 0)
+    if (mDeferredShortcut != nullptr)
     {
-        void (*action)(void*) = mDeferredShortcut;
-        mDeferredShortcut = nullptr;
-        action(nullptr);
+        if (--mDeferredFrames <= 0)
+        {
+            void (*action)(void*) = mDeferredShortcut;
+            mDeferredShortcut = nullptr;
+            action(nullptr);
+        }
+        else
+        {
+            // The frames it waits for are asked for: a sleeping editor would otherwise hold the save until the
+            // next input, and the press would look lost.
+            FramePacer::RequestAnimationFrame();
+        }
     }
     const bool ctrl =
         ImGui::IsKeyDown(kKeyControl) || ImGui::IsKeyDown(kKeyLeftControl) || ImGui::IsKeyDown(kKeyRightControl);
@@ -1071,6 +1080,7 @@ void EditorShell::DispatchShortcuts()
             ImGui::ClearActiveID();
             mDeferredShortcut = shortcut.action;
             mDeferredFrames = 2;
+            FramePacer::RequestAnimationFrame();
             continue;
         }
         shortcut.action(nullptr);

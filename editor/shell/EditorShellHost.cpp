@@ -172,7 +172,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     shell.exportStandalone = [](uint64_t id) { sClient->ExportGameToFolder(id); };
     shell.exportPlainData = [](uint64_t id) { sClient->ExportPackageFileCommand(id); };
     shell.exportPublish = [](uint64_t id) { sClient->ExportForPublishingCommand(id); };
-    shell.saveBeforeExport = [] { return sClient->SaveBeforeExport(false); };
+    shell.saveBeforeExport = [] { return sClient->SaveBeforeExport(); };
     shell.hasUnsavedSceneEdits = [] { return sClient->HasUnsavedSceneEdits(); };
     shell.exportStandaloneInto = [](uint64_t id, const char* parent, std::string& gameFolder)
     {

@@ -33,6 +33,8 @@ struct ShutdownQuestion
     bool hasAnswer = false;
     bool answer = false;
     bool closed = false;
+    // The main thread shows the question; its answer has not come yet.
+    bool asking = false;
 };
 ShutdownQuestion sQuestion;
 
@@ -282,13 +284,26 @@ void ClientCommon_Windows::MarkSceneSaved()
     mSavedSceneState = CurrentSceneState();
 }
 
-HostDialogs::Answer ClientCommon_Windows::ConfirmUnsavedChanges(bool quitting)
+void ClientCommon_Windows::AskUser(const char* caption, const std::string& text, HostDialogs::Answered answer)
+{
+    const char* why = !CanAskUser()            ? "no one is at the editor's window to answer it"
+                      : mDialogs->IsChoosing() ? "another question or file dialog is waiting for its answer"
+                                               : nullptr;
+    if (why != nullptr)
+    {
+        Log_Warning("The question \"%s\" could not be shown (%s); taken as Cancel", caption, why);
+        answer(HostDialogs::Answer::Cancel);
+        return;
+    }
+    mDialogs->Ask(caption, text, std::move(answer));
+}
+
+void ClientCommon_Windows::ConfirmUnsavedChanges(bool quitting, HostDialogs::Answered answer)
 {
     // A scene never saved is named as the window's title names it.
     const std::string name = mScenePath.empty() ? "Untitled Scene" : mScenePath;
     const std::string text = "Save changes to " + name + (quitting ? " before quitting?" : " before closing?");
-    return mDialogs != nullptr ? mDialogs->AskYesNoCancel("Unsaved Changes", text.c_str())
-                               : HostDialogs::Answer::Cancel;
+    AskUser("Unsaved Changes", text, std::move(answer));
 }
 
 void ClientCommon_Windows::NoteTerminationSignal()
@@ -302,19 +317,44 @@ void ClientCommon_Windows::RequestClose()
     {
         return;
     }
-    if (HasUnsavedChanges())
+    if (!HasUnsavedChanges())
     {
-        const HostDialogs::Answer answer = ConfirmUnsavedChanges(true);
-        if (answer == HostDialogs::Answer::Cancel)
-        {
-            return;
-        }
-        if (answer == HostDialogs::Answer::Yes && (sSaveScene == nullptr || !sSaveScene()))
-        {
-            return;
-        }
+        mRunning = false;
+        return;
     }
-    mRunning = false;
+    // The question already shown is the one answer: a second close (the X clicked again, a quit after it) waits
+    // for it.
+    if (mCloseAsked)
+    {
+        return;
+    }
+    mCloseAsked = true;
+    ConfirmUnsavedChanges(true,
+                          [this](HostDialogs::Answer answer)
+                          {
+                              mCloseAsked = false;
+                              // Ended meanwhile (a termination signal): nothing more to do.
+                              if (!mRunning || answer == HostDialogs::Answer::Cancel)
+                              {
+                                  return;
+                              }
+                              if (answer == HostDialogs::Answer::Yes && !SaveBeforeQuitting())
+                              {
+                                  return;
+                              }
+                              mRunning = false;
+                          });
+}
+
+bool ClientCommon_Windows::SaveBeforeQuitting()
+{
+    if (sSaveScene == nullptr || !sSaveScene())
+    {
+        return false;
+    }
+    // The save may have asked something of its own (whether to write over a damaged file): the editor stays for
+    // the answer, or the edits it would write went with it.
+    return mDialogs == nullptr || !mDialogs->IsChoosing();
 }
 
 bool ClientCommon_Windows::AskCanShutdown()
@@ -348,35 +388,45 @@ bool ClientCommon_Windows::HasHostRequests()
         return true;
     }
     const std::lock_guard<std::mutex> lock(sQuestion.lock);
-    return sQuestion.pending && !sQuestion.hasAnswer;
+    return sQuestion.pending && !sQuestion.hasAnswer && !sQuestion.asking;
 }
 
 void ClientCommon_Windows::AnswerShutdownQuestion()
 {
     {
         const std::lock_guard<std::mutex> lock(sQuestion.lock);
-        if (!sQuestion.pending || sQuestion.hasAnswer)
+        if (!sQuestion.pending || sQuestion.hasAnswer || sQuestion.asking)
         {
             return;
         }
+        sQuestion.asking = true;
     }
-    // The question is asked without the lock: the answer may take a dialog.
-    bool answer = mRunning;
-    if (answer && HasUnsavedChanges())
+    const auto give = [](bool answer)
     {
-        const HostDialogs::Answer reply = ConfirmUnsavedChanges(true);
-        answer = reply == HostDialogs::Answer::No ||
-                 (reply == HostDialogs::Answer::Yes && sSaveScene != nullptr && sSaveScene());
+        const std::lock_guard<std::mutex> lock(sQuestion.lock);
+        sQuestion.asking = false;
+        sQuestion.answer = answer;
+        sQuestion.hasAnswer = true;
+        sQuestion.answered.notify_all();
+    };
+    if (!mRunning || !HasUnsavedChanges())
+    {
+        give(mRunning);
+        return;
     }
-    const std::lock_guard<std::mutex> lock(sQuestion.lock);
-    sQuestion.answer = answer;
-    sQuestion.hasAnswer = true;
-    sQuestion.answered.notify_all();
+    // The question is asked without the lock, and answered perhaps frames later: the asking thread waits.
+    ConfirmUnsavedChanges(true,
+                          [this, give](HostDialogs::Answer reply)
+                          {
+                              give(mRunning && (reply == HostDialogs::Answer::No ||
+                                                (reply == HostDialogs::Answer::Yes && SaveBeforeQuitting())));
+                          });
 }
 
 void ClientCommon_Windows::SetAnsweringShutdownQuestions(bool answering)
 {
     const std::lock_guard<std::mutex> lock(sQuestion.lock);
     sQuestion.closed = !answering;
+    sQuestion.asking = false;
     sQuestion.answered.notify_all();
 }

@@ -53,8 +53,9 @@ public:
     bool IsFullscreen() const { return mDescription.fullscreen; }
 
     /* Closing */
-    // The window's close button or a quit request: asks once when the scene has unsaved changes.
-    // Cancel, or Yes with a save that did not happen, keeps the editor running.
+    // The window's close button or a quit request: asks once when the scene has unsaved changes, and closes in
+    // the answer. Cancel, or Yes with a save that did not happen, keeps the editor running; a request while the
+    // question is shown asks no second one.
     void RequestClose();
     // Ends without a question (a termination signal): the frame under way finishes first.
     void ShutdownNow() { mRunning = false; }
@@ -79,10 +80,16 @@ public:
     {
         mDialogs = std::move(dialogs);
         mDesktopDialogs = false;
+        mCloseAsked = false;
     }
     HostDialogs* GetDialogs() const { return mDialogs.get(); }
-    // The unsaved-changes question; kind "closing" or "quitting" chooses the text's ending.
-    HostDialogs::Answer ConfirmUnsavedChanges(bool quitting);
+    // Whether there is someone to answer a question (a headless editor driven by tools has no one).
+    virtual bool CanAskUser() const { return mDialogs != nullptr; }
+    // A Yes, No and Cancel question; the answer comes once, at once or frames later. Cancel at once, said on the
+    // log, when no one can be asked or another question or file dialog is waiting for its answer.
+    void AskUser(const char* caption, const std::string& text, HostDialogs::Answered answer);
+    // The unsaved-changes question; quitting or closing chooses the text's ending.
+    void ConfirmUnsavedChanges(bool quitting, HostDialogs::Answered answer);
 
     /* The scene's saved state. The undo manager that numbers edits plugs in here; without it a scene
        never has unsaved changes. */
@@ -154,6 +161,10 @@ protected:
     std::unique_ptr<HostDialogs> mDialogs;
     // Still the desktop's own dialogs: a headless editor has no one at the desktop to answer them.
     bool mDesktopDialogs = true;
+    // The quitting question is shown, unanswered.
+    bool mCloseAsked = false;
+    // Yes to the quitting question: the scene saved, and nothing that save asked still waiting for its answer.
+    bool SaveBeforeQuitting();
     ThemeChoice mThemeChoice = ThemeChoice::Desktop;
     DesktopTheme mDesktopTheme;
     static std::atomic<bool> sTerminationRequested;

@@ -606,12 +606,17 @@ void EditorClient_Windows::NoteWhatComesNext()
                      (root->GetJobManager().Valid() && root->GetJobManager()->HasMainThreadJobs());
         }
     }
+    // Input still queued (a burst that came in one frame is handed over one change a frame) needs the frames that
+    // hand it over, the engine's queue as much as the interface's: without them the editor would sleep with it
+    // waiting, and an input mark behind it would go unanswered until the next event.
+    const bool inputQueued = (ImGui_BgFX::IsCreated() && ImGui_BgFX::HasQueuedInput()) ||
+                             (gInputSystem != nullptr && gInputSystem->GetQueuedInputCount() > 0);
+    if (inputQueued)
+    {
+        mPacer.NoteActivity();
+    }
     if (ImGui_BgFX::IsCreated())
     {
-        if (ImGui_BgFX::HasQueuedInput())
-        {
-            mPacer.NoteActivity();
-        }
         const int64_t interfaceFrame = ImGui_BgFX::NextFrameWanted();
         if (interfaceFrame == 0)
         {
@@ -626,8 +631,6 @@ void EditorClient_Windows::NoteWhatComesNext()
     {
         mPacer.NoteMotion();
     }
-    const bool inputQueued = (ImGui_BgFX::IsCreated() && ImGui_BgFX::HasQueuedInput()) ||
-                             (gInputSystem != nullptr && gInputSystem->GetQueuedInputCount() > 0);
     if (const std::optional<uint32_t> mark = mPacer.TakeAnsweredMark(inputQueued))
     {
         Tvr::HostPlatform::AnswerInputMark(GetWindowId(), *mark);
@@ -1081,12 +1084,51 @@ bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, const cha
         damage + ".\n\nWrite what the editor has now over it? Yes: what the file held " +
         "that the editor could not read is lost. No: the file is kept as it is, and the changes to it " +
         "stay in the editor, unsaved.";
-    if (client->mDialogs->AskYesNoCancel("Damaged File", question.c_str()) == HostDialogs::Answer::Yes)
+    // The answer comes at once (a scripted one, or none to be had) or frames later from the question in the
+    // window: then this write is refused for now, and a Yes writes the file over by the save again.
+    struct Given
     {
-        return true;
+        bool answered = false;
+        bool yes = false;
+        bool returned = false;
+    };
+    auto given = std::make_shared<Given>();
+    const std::string file = path;
+    client->AskUser("Damaged File", question,
+                    [client, given, file](HostDialogs::Answer answer)
+                    {
+                        given->answered = true;
+                        given->yes = answer == HostDialogs::Answer::Yes;
+                        if (!given->yes)
+                        {
+                            client->Log_Warning("%s was not written over: it is damaged", file.c_str());
+                        }
+                        else if (given->returned)
+                        {
+                            client->WriteOverDamagedFile(file);
+                        }
+                    });
+    given->returned = true;
+    return given->answered && given->yes;
+}
+
+void EditorClient_Windows::WriteOverDamagedFile(const std::string& file)
+{
+    // Agreed: off the list, so that the save's write goes through.
+    Tvr::NoteWholeFile(file.c_str());
+    if (file == mProjectFile)
+    {
+        SaveProjectFileCommand();
+        return;
     }
-    client->Log_Warning("%s was not written over: it is damaged", path);
-    return false;
+    // The other damaged files a save writes (text databases) are written with the scene.
+    if (!mScenePath.empty())
+    {
+        SaveSceneToFile(mSceneFolder + FileSystem_Windows::kSeparator + mScenePath);
+        SaveProjectFileCommand();
+        return;
+    }
+    SaveSceneCommand();
 }
 
 void EditorClient_Windows::SweepAbandonedTemporaries(const std::string& folder)

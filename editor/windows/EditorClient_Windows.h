@@ -15,10 +15,10 @@
 #include "engine/core/Handle.h"
 #include "platform/FolderWatch.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -124,7 +124,7 @@ public:
     bool SaveProjectFileCommand();
     // Whether a question can be put to the user now: not in a headless editor left with the desktop's
     // dialogs (nobody would answer), nor without dialogs.
-    bool CanAskUser() const;
+    bool CanAskUser() const override;
     const std::string& GetProjectFile() const { return mProjectFile; }
     // The open scene's file, or a folder holding it, renamed or moved within the project (paths relative to
     // it): the scene keeps its edits and is saved to the file where it now is. A move reported after the
@@ -211,10 +211,12 @@ public:
     void ExportGameToFolder(uint64_t target);
     // The deployment started for the target into the location (ExportOperations::startDeployment).
     void StartDeployment(const char* location, uint64_t target);
-    // Before an export, which packages the files on disk: true to go on. Unsaved changes are saved, after a
-    // question when ask is set (No goes on without them, Cancel stops); without asking, a scene never saved
-    // (which needs the save browser) stops the export.
-    bool SaveBeforeExport(bool ask);
+    // Before an export, which packages the files on disk: true to go on. Unsaved changes are saved without a
+    // question (a tool's export); a scene never saved (which needs the save browser) stops the export.
+    bool SaveBeforeExport();
+    // The menu's form: unsaved changes are saved after a question, whose answer may come frames later; then the
+    // export goes on in exportNow (No goes on without them; Cancel, or a save that did not happen, stops).
+    void SaveBeforeExport(std::function<void()> exportNow);
     // The export menu's game export without its dialog: the game folder (named after the game) is made
     // inside parent and the deployment started. An existing game folder is written into only when
     // replaceExisting is set; a game folder inside the project is refused.
@@ -324,6 +326,11 @@ public:
 
 private:
     std::vector<std::string> mRefusedInterfaceImages;
+    // The export commands once the scene was dealt with: the browser for the game folder or the package file,
+    // and the publishing package's own temporary folder.
+    void ChooseGameFolder(uint64_t target);
+    void ChoosePackageFile(uint64_t target);
+    void PublishFromTemporaryFolder(uint64_t target);
     // Before another scene replaces one with unsaved edits (they are dropped, or could not all be saved):
     // whether the project's own data still differs from its files, so that Save writes it and closing asks.
     void KeepProjectEditsPastScene(bool sceneHadUnsavedEdits);
@@ -416,6 +423,8 @@ private:
     // editor's own instance's reads are said to the author, and a write over such a file is asked first.
     static void OnDamagedFileRead(int pool, const char* path, const char* description);
     static bool AskToWriteOverDamagedFile(const char* path, const char* description, bool unattended);
+    // The author agreed, after the write was refused: the file is written over by saving again.
+    void WriteOverDamagedFile(const std::string& file);
     std::string mBrowseFolder;
     std::string mMenuExportFolder;
     // What TellUser could not say yet, oldest first.

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -355,29 +356,34 @@ bool EditorClient_Windows::OpenSceneCommand(const char* path, bool skipPrompt)
     {
         return open(requested);
     }
-    switch (ConfirmUnsavedChanges(false))
-    {
-    case HostDialogs::Answer::Cancel:
-        return true;
-    case HostDialogs::Answer::No:
-        return open(requested);
-    case HostDialogs::Answer::Yes:
-        break;
-    }
-    // Saving an unnamed scene asks for a file first; cancelling that keeps the scene open.
-    const int32_t saved = SaveSceneCommand(
-        [open, requested](int32_t result)
-        {
-            if (result == 1)
-            {
-                open(requested);
-            }
-        });
-    if (saved == 1)
-    {
-        return open(requested);
-    }
-    return saved != 2;
+    // The scene opens in the answer, which may come frames later: then the command counts as handled. An answer
+    // given at once gives the command's result.
+    auto result = std::make_shared<std::optional<bool>>();
+    ConfirmUnsavedChanges(false,
+                          [this, open, requested, result](HostDialogs::Answer answer)
+                          {
+                              if (answer == HostDialogs::Answer::Cancel)
+                              {
+                                  *result = true;
+                                  return;
+                              }
+                              if (answer == HostDialogs::Answer::No)
+                              {
+                                  *result = open(requested);
+                                  return;
+                              }
+                              // Saving an unnamed scene asks for a file first; cancelling that keeps the scene open.
+                              const int32_t saved = SaveSceneCommand(
+                                  [open, requested](int32_t outcome)
+                                  {
+                                      if (outcome == 1)
+                                      {
+                                          open(requested);
+                                      }
+                                  });
+                              *result = saved == 1 ? open(requested) : saved != 2;
+                          });
+    return result->value_or(true);
 }
 
 bool EditorClient_Windows::NewSceneCommand(bool skipPrompt)
@@ -394,33 +400,37 @@ bool EditorClient_Windows::NewSceneCommand(bool skipPrompt)
         KeepProjectEditsPastScene(unsaved);
         MarkSceneSaved();
     };
-    if (!skipPrompt && HasUnsavedChanges())
+    if (skipPrompt || !HasUnsavedChanges())
     {
-        switch (ConfirmUnsavedChanges(false))
-        {
-        case HostDialogs::Answer::Cancel:
-            return true;
-        case HostDialogs::Answer::Yes:
-            // Whether the save dialog was answered is not looked at: it makes the new scene once it closed. A save
-            // that could not write the scene keeps it, changes and all.
-            if (SaveSceneCommand(
-                    [this, make](int32_t)
-                    {
-                        if (!mSaveFailed)
-                        {
-                            make();
-                        }
-                    }) == 0 ||
-                mSaveFailed)
-            {
-                return true;
-            }
-            break;
-        case HostDialogs::Answer::No:
-            break;
-        }
+        make();
+        return true;
     }
-    make();
+    ConfirmUnsavedChanges(false,
+                          [this, make](HostDialogs::Answer answer)
+                          {
+                              if (answer == HostDialogs::Answer::Cancel)
+                              {
+                                  return;
+                              }
+                              if (answer == HostDialogs::Answer::Yes)
+                              {
+                                  // Whether the save dialog was answered is not looked at: it makes the new scene
+                                  // once it closed. A save that could not write the scene keeps it, changes and all.
+                                  if (SaveSceneCommand(
+                                          [this, make](int32_t)
+                                          {
+                                              if (!mSaveFailed)
+                                              {
+                                                  make();
+                                              }
+                                          }) == 0 ||
+                                      mSaveFailed)
+                                  {
+                                      return;
+                                  }
+                              }
+                              make();
+                          });
     return true;
 }
 

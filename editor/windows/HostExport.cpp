@@ -207,34 +207,43 @@ std::string EditorClient_Windows::GetGameName()
     return Tvr::SanitizeFileName(project.Valid() ? project->GetTitle() : nullptr);
 }
 
-bool EditorClient_Windows::SaveBeforeExport(bool ask)
+bool EditorClient_Windows::SaveBeforeExport()
 {
-    // Settings edits are in the project file already: only edits of the scene itself call for a save.
+    // Settings edits are in the project file already: only edits of the scene itself call for a save. A tool
+    // cannot answer a save browser: a scene never saved is refused, not exported stale.
+    return !HasUnsavedSceneEdits() || (!mScenePath.empty() && SaveSceneCommand() == 1);
+}
+
+void EditorClient_Windows::SaveBeforeExport(std::function<void()> exportNow)
+{
     if (!HasUnsavedSceneEdits())
     {
-        return true;
+        exportNow();
+        return;
     }
     const std::string scene = mScenePath.empty() ? std::string("Untitled Scene") : mScenePath;
-    if (!ask)
-    {
-        // A tool cannot answer a save browser: a scene never saved is refused, not exported stale.
-        return !mScenePath.empty() && SaveSceneCommand() == 1;
-    }
     const std::string question =
         "Save changes to " + scene + " before exporting? The game is built from the files as saved.";
-    switch (mDialogs != nullptr ? mDialogs->AskYesNoCancel("Unsaved Changes", question.c_str())
-                                : HostDialogs::Answer::Cancel)
-    {
-    case HostDialogs::Answer::Yes:
-        // A scene never saved asks for its file: the export is chosen again once it has one.
-        return SaveSceneCommand() == 1;
-    case HostDialogs::Answer::No:
-        Log_Warning("Exported without the unsaved changes to %s", scene.c_str());
-        return true;
-    case HostDialogs::Answer::Cancel:
-        break;
-    }
-    return false;
+    AskUser("Unsaved Changes", question,
+            [this, scene, exportNow](HostDialogs::Answer answer)
+            {
+                switch (answer)
+                {
+                case HostDialogs::Answer::Yes:
+                    // A scene never saved asks for its file: the export is chosen again once it has one.
+                    if (SaveSceneCommand() == 1)
+                    {
+                        exportNow();
+                    }
+                    break;
+                case HostDialogs::Answer::No:
+                    Log_Warning("Exported without the unsaved changes to %s", scene.c_str());
+                    exportNow();
+                    break;
+                case HostDialogs::Answer::Cancel:
+                    break;
+                }
+            });
 }
 
 void EditorClient_Windows::StartDeployment(const char* location, uint64_t target)
@@ -249,10 +258,15 @@ void EditorClient_Windows::StartDeployment(const char* location, uint64_t target
 
 void EditorClient_Windows::ExportGameToFolder(uint64_t target)
 {
-    if (mDialogs == nullptr || RefuseUnstartableGame(target) || !SaveBeforeExport(true))
+    if (mDialogs == nullptr || RefuseUnstartableGame(target))
     {
         return;
     }
+    SaveBeforeExport([this, target] { ChooseGameFolder(target); });
+}
+
+void EditorClient_Windows::ChooseGameFolder(uint64_t target)
+{
     FileRequest request;
     request.kind = FileRequest::Kind::Folder;
     request.title = "Choose where to create the game folder";
@@ -315,10 +329,15 @@ EditorClient_Windows::GameExportStart EditorClient_Windows::StartGameExport(uint
 
 void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 {
-    if (mDialogs == nullptr || RefuseUnstartableGame(target) || !SaveBeforeExport(true))
+    if (mDialogs == nullptr || RefuseUnstartableGame(target))
     {
         return;
     }
+    SaveBeforeExport([this, target] { ChoosePackageFile(target); });
+}
+
+void EditorClient_Windows::ChoosePackageFile(uint64_t target)
+{
     FileRequest request;
     request.kind = FileRequest::Kind::Save;
     request.title = "Export Package";
@@ -347,10 +366,15 @@ void EditorClient_Windows::ExportPackageFileCommand(uint64_t target)
 
 void EditorClient_Windows::ExportForPublishingCommand(uint64_t target)
 {
-    if (RefuseUnstartableGame(target) || !SaveBeforeExport(true))
+    if (RefuseUnstartableGame(target))
     {
         return;
     }
+    SaveBeforeExport([this, target] { PublishFromTemporaryFolder(target); });
+}
+
+void EditorClient_Windows::PublishFromTemporaryFolder(uint64_t target)
+{
     std::error_code error;
     std::string folder = fs::temp_directory_path(error).string();
     if (error || folder.empty())

@@ -1,5 +1,6 @@
 #include "engine/core/DebugManager.h"
 
+#include "engine/core/JobManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectIdentifier.h"
 #include "engine/core/StringObject.h"
@@ -709,10 +710,20 @@ std::vector<std::string> sQueuedProblems;
 void QueueAuthoringProblem(const char* line)
 {
     constexpr size_t kMaxQueued = 1024;
-    const std::lock_guard<std::mutex> lock(sQueuedProblemsMutex);
-    if (sQueuedProblems.size() < kMaxQueued)
+    bool first = false;
     {
-        sQueuedProblems.emplace_back(line != nullptr ? line : "");
+        const std::lock_guard<std::mutex> lock(sQueuedProblemsMutex);
+        if (sQueuedProblems.size() < kMaxQueued)
+        {
+            first = sQueuedProblems.empty();
+            sQueuedProblems.emplace_back(line != nullptr ? line : "");
+        }
+    }
+    // A sleeping editor draws no frame of its own accord: the frame that logs the problem must be woken, or the
+    // Debug Log shows nothing until the pointer moves. Once per batch: the frame takes them all.
+    if (first)
+    {
+        JobManager::WakeMainThread();
     }
 }
 

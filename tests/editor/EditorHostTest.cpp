@@ -68,7 +68,7 @@ class ScriptedDialogs : public HostDialogs
 {
 public:
     explicit ScriptedDialogs(std::vector<Answer> answers) : mAnswers(std::move(answers)) {}
-    Answer AskYesNoCancel(const char* caption, const char* text) override
+    void Ask(const char* caption, const std::string& text, Answered answered) override
     {
         asked.push_back(std::string(caption) + "|" + text);
         Answer answer = mAnswers.empty() ? Answer::Cancel : mAnswers.front();
@@ -76,7 +76,7 @@ public:
         {
             mAnswers.erase(mAnswers.begin());
         }
-        return answer;
+        answered(answer);
     }
     std::vector<std::string> asked;
 
@@ -86,44 +86,6 @@ private:
 
 int32_t sCheckpoint = 0;
 } // namespace
-
-// The desktop's message box is as wide as the longest line of its text: a question is broken into lines a
-// box of any window's width holds, at spaces, inside a word longer than a line, and at its own breaks.
-TEST(HostDialogsMessage, LongLinesAreBrokenToTheWidth)
-{
-    struct Case
-    {
-        const char* text;
-        size_t width;
-        const char* wrapped;
-    };
-    const Case cases[] = {
-        {"", 10, ""},
-        {"short", 10, "short"},
-        {"one two three four", 9, "one two\nthree\nfour"},
-        {"keep\n\nbreaks here too", 10, "keep\n\nbreaks\nhere too"},
-        {"/a/very/long/path/Shore.sne is damaged", 10, "/a/very/lo\nng/path/Sh\nore.sne is\ndamaged"},
-        // Characters, not bytes: "é" is one.
-        {"\xC3\xA9\xC3\xA9\xC3\xA9 abc", 5, "\xC3\xA9\xC3\xA9\xC3\xA9\nabc"},
-    };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(c.wrapped, HostDialogs::WrapMessage(c.text, c.width)) << c.text;
-    }
-    // The write-over question as the editor asks it: no line longer than the box's width.
-    const std::string question = HostDialogs::WrapMessage(
-        "/home/author/Games/The Lighthouse/Shore.sne is damaged: 120 of its 512 entries "
-        "could be read.\n\nWrite what the editor has now over it? Yes: what the file held past "
-        "the damage is lost. No: the file is kept as it is, and the changes to it stay in the "
-        "editor, unsaved.");
-    size_t start = 0;
-    for (size_t end = question.find('\n'); start <= question.size(); end = question.find('\n', start))
-    {
-        end = end == std::string::npos ? question.size() : end;
-        EXPECT_LE(end - start, HostDialogs::kMessageWidth) << question.substr(start, end - start);
-        start = end + 1;
-    }
-}
 
 TEST(ProjectTree, ScanHidesDotNamesEndsFoldersInSeparatorAndSortsNaturally)
 {

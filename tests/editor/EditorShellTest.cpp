@@ -1165,7 +1165,7 @@ namespace
 class LaterSaveDialogs : public HostDialogs
 {
 public:
-    Answer AskYesNoCancel(const char*, const char*) override { return Answer::Yes; }
+    void Ask(const char*, const std::string&, Answered answer) override { answer(Answer::Yes); }
     void ChooseFile(const FileRequest&, FileAnswer answer) override { waiting = std::move(answer); }
     bool IsChoosing() const override { return waiting != nullptr; }
     FileAnswer waiting;

@@ -16,6 +16,8 @@
 #include "tests/editor/ShellFixture.h"
 #include "tests/support/ArchiveBytes.h"
 
+#include <algorithm>
+
 #include "editor/engine_ext/EditorProcessors.h"
 
 using namespace ShellTest;
@@ -57,7 +59,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        Start();
+        Start(true, mWidth, mHeight);
         // The project opens with a new scene: one object in it to edit, and nothing that runs by itself.
         Tvr::Handle<Tvr::Scene> scene = CurrentScene();
         if (scene.Valid())
@@ -98,6 +100,8 @@ protected:
         }
     }
     static float Zoom() { return Tvr::GetStageZoom(*Tvr::GetEditorRoot(false)); }
+    int mWidth = 1280;
+    int mHeight = 720;
 };
 } // namespace
 
@@ -196,7 +200,7 @@ TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
         int key;
         bool down;
         bool repeat;
-    } merged[] = {{kControl, true, false}, {'Z', true, false}, {kControl, true, true},
+    } merged[] = {{kControl, true, false}, {'Z', true, false},       {kControl, true, true},
                   {'Z', true, true},       {kControl, false, false}, {'Z', false, false}};
     for (const auto& step : merged)
     {
@@ -269,6 +273,285 @@ TEST_F(EditorShortcutsTest, ShortcutsDoNotActBehindAModalAlert)
     ASSERT_EQ(nullptr, ImGui::GetTopMostPopupModal());
     Chord({kControl}, 'A');
     EXPECT_GT(Tvr::GetSelectionCount(), 0);
+}
+
+// The editor's own questions, drawn inside its 1024 x 768 window in its own font by the program's dialogs.
+class QuestionBoxTest : public EditorShortcutsTest
+{
+protected:
+    QuestionBoxTest()
+    {
+        mWidth = 1024;
+        mHeight = 768;
+    }
+    void SetUp() override
+    {
+        EditorShortcutsTest::SetUp();
+        mClient->SetDialogs(HostDialogs::CreateDesktop(true));
+        Frame(2);
+    }
+    void Ask(const char* caption = "Damaged File")
+    {
+        mClient->AskUser(caption, mText, [this](HostDialogs::Answer answer) { answers.push_back(answer); });
+        Frame(3);
+    }
+    // The question shown, whatever its caption (its window's name ends in ##tvr_question).
+    static ImGuiWindow* Box()
+    {
+        const std::string mark = "##tvr_question";
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        {
+            const std::string name = window->Name;
+            if (window->Active && name.size() > mark.size() &&
+                name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+            {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+    // The centre of button i of the box's row (0 Yes, 1 No, 2 Cancel), laid out as the box lays it out.
+    static ImVec2 Button(ImGuiWindow* box, int i)
+    {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float inner = box->Size.x - 2.0f * style.WindowPadding.x;
+        const float width = std::min(HostDialogs::kQuestionButtonWidth, (inner - 2.0f * style.ItemSpacing.x) / 3.0f);
+        const float right = box->Pos.x + box->Size.x - style.WindowPadding.x;
+        return ImVec2(right - width * 0.5f - (width + style.ItemSpacing.x) * static_cast<float>(2 - i),
+                      box->Pos.y + box->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f);
+    }
+
+    std::string mText = "/home/author/Games/The Lighthouse at the End of the Long Road/sample-game.tvp is damaged; "
+                        "only its first 12 entries were read.\n\nWrite what the editor has now over it? Yes: what "
+                        "the file held that the editor could not read is lost. No: the file is kept as it is, and "
+                        "the changes to it stay in the editor, unsaved.";
+    std::vector<HostDialogs::Answer> answers;
+};
+
+// The question lies wholly inside the window, its text wrapped to the box's width; while it is open nothing behind
+// it acts (Ctrl+A selects nothing, Ctrl+Z undoes nothing), and a second question is not stacked on it.
+TEST_F(QuestionBoxTest, AQuestionLiesInsideTheWindowWrappedAndKeepsTheKeys)
+{
+    Tvr::ClearSelection();
+    Move(40.0f);
+    const std::vector<unsigned char> moved = SceneBytes();
+    Ask();
+    ImGuiWindow* box = Box();
+    ASSERT_NE(nullptr, box) << "no question drawn";
+    EXPECT_TRUE(mClient->GetDialogs()->IsChoosing());
+    EXPECT_GE(box->Pos.x, 0.0f);
+    EXPECT_GE(box->Pos.y, 0.0f);
+    EXPECT_LE(box->Pos.x + box->Size.x, 1024.0f);
+    EXPECT_LE(box->Pos.y + box->Size.y, 768.0f);
+    EXPECT_LE(box->Size.x, HostDialogs::kQuestionWidth + 0.5f);
+    // A line of the text is wider than the box: wrapped, the text is as wide as its part of the box and takes
+    // more lines than its three paragraphs.
+    ASSERT_FALSE(box->DC.ChildWindows.empty());
+    const ImGuiWindow* text = box->DC.ChildWindows[0];
+    EXPECT_LE(text->ContentSize.x, text->Size.x + 0.5f) << "the text was not wrapped";
+    EXPECT_GT(box->Size.y, ImGui::GetTextLineHeightWithSpacing() * 6.0f) << "the text was not wrapped";
+    EXPECT_LE(Button(box, 2).x + HostDialogs::kQuestionButtonWidth * 0.5f, 1024.0f) << "Cancel lies outside";
+
+    Chord({kControl}, 'A');
+    Chord({kControl}, 'Z');
+    EXPECT_EQ(0, Tvr::GetSelectionCount()) << "Ctrl+A selected the scene behind the question";
+    EXPECT_EQ(moved, SceneBytes()) << "Ctrl+Z undid behind the question";
+
+    // One question at a time: the second is answered Cancel at once, the first stays.
+    Ask("Unsaved Changes");
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(HostDialogs::Answer::Cancel, answers[0]);
+    ASSERT_NE(nullptr, Box());
+    EXPECT_STREQ("Damaged File##tvr_question", Box()->Name);
+    Key(0x1B, true);
+    Key(0x1B, false);
+    Frame(2);
+    ASSERT_EQ(2u, answers.size());
+    EXPECT_EQ(HostDialogs::Answer::Cancel, answers[1]);
+    EXPECT_FALSE(mClient->GetDialogs()->IsChoosing());
+    Chord({kControl}, 'A');
+    EXPECT_GT(Tvr::GetSelectionCount(), 0) << "the keys did not come back once it was answered";
+}
+
+// Enter answers Yes and Escape Cancel; a click on each button gives its answer, once.
+TEST_F(QuestionBoxTest, KeysAndClicksAnswer)
+{
+    using Answer = HostDialogs::Answer;
+    const struct
+    {
+        int key;
+        int button;
+        Answer answer;
+    } cases[] = {{0x0D, -1, Answer::Yes},
+                 {0x1B, -1, Answer::Cancel},
+                 {0, 0, Answer::Yes},
+                 {0, 1, Answer::No},
+                 {0, 2, Answer::Cancel}};
+    for (const auto& c : cases)
+    {
+        answers.clear();
+        Ask();
+        ImGuiWindow* box = Box();
+        ASSERT_NE(nullptr, box);
+        if (c.key != 0)
+        {
+            Key(c.key, true);
+            Key(c.key, false);
+        }
+        else
+        {
+            const ImVec2 at = Button(box, c.button);
+            Click(at.x, at.y);
+        }
+        Frame(2);
+        ASSERT_EQ(1u, answers.size()) << "key " << c.key << ", button " << c.button;
+        EXPECT_EQ(c.answer, answers[0]) << "key " << c.key << ", button " << c.button;
+        EXPECT_EQ(nullptr, Box());
+    }
+}
+
+// Closing with unsaved changes asks inside the window; closing again while it is shown asks no second question;
+// Cancel keeps the editor, No closes it, and a termination signal ends it with the question still open.
+TEST_F(QuestionBoxTest, TheQuittingQuestionIsAskedOnceAndATerminationEndsIt)
+{
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    mClient->MarkSceneSaved();
+    Move(25.0f);
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    const auto closeAndAnswer = [&](int key, float button)
+    {
+        Send(close);
+        Frame(3);
+        ImGuiWindow* box = Box();
+        ASSERT_NE(nullptr, box) << "no question before quitting";
+        EXPECT_STREQ("Unsaved Changes##tvr_question", box->Name);
+        // The X again, and a quit after it: the one question stays, and the editor with it.
+        Send(close);
+        close.type = Tvr::HostPlatform::HostEventType::Quit;
+        Send(close);
+        close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+        Frame(2);
+        EXPECT_EQ(box, Box());
+        EXPECT_TRUE(mClient->IsRunning());
+        if (key != 0)
+        {
+            Key(key, true);
+            Key(key, false);
+        }
+        else if (button >= 0.0f)
+        {
+            const ImVec2 at = Button(box, static_cast<int>(button));
+            Click(at.x, at.y);
+        }
+        Frame(2);
+    };
+    closeAndAnswer(0x1B, -1.0f);
+    EXPECT_EQ(nullptr, Box());
+    EXPECT_TRUE(mClient->IsRunning()) << "Cancel closed the editor";
+
+    // A termination signal while the question is shown: the editor ends, the question unanswered.
+    closeAndAnswer(0, -1.0f);
+    ASSERT_NE(nullptr, Box());
+    ClientCommon_Windows::NoteTerminationSignal();
+    mClient->PumpMessages();
+    EXPECT_FALSE(mClient->IsRunning());
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+}
+
+// No closes the editor; the question's No is its click.
+TEST_F(QuestionBoxTest, NoToTheQuittingQuestionCloses)
+{
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    mClient->MarkSceneSaved();
+    Move(25.0f);
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    Send(close);
+    Frame(3);
+    ImGuiWindow* box = Box();
+    ASSERT_NE(nullptr, box);
+    const ImVec2 at = Button(box, 1);
+    Click(at.x, at.y);
+    EXPECT_FALSE(mClient->IsRunning()) << "No kept the editor open";
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+}
+
+// A question asked while an alert is open waits behind it, and is shown once the alert is answered.
+TEST_F(QuestionBoxTest, AQuestionWaitsBehindAnOpenAlert)
+{
+    ShowAlert("Something to read", "OK", nullptr);
+    Frame(3);
+    Ask();
+    Frame(3);
+    EXPECT_EQ(nullptr, Box()) << "the question was drawn over the alert";
+    EXPECT_TRUE(answers.empty()) << "the question was answered for the author";
+    EXPECT_TRUE(WindowActive("Alert"));
+    const ImVec2 ok = AlertButton(0);
+    Click(ok.x, ok.y);
+    Frame(3);
+    EXPECT_FALSE(WindowActive("Alert"));
+    ASSERT_NE(nullptr, Box()) << "the question never came after the alert";
+    Key(0x0D, true);
+    Key(0x0D, false);
+    Frame(2);
+    EXPECT_EQ(std::vector<HostDialogs::Answer>{HostDialogs::Answer::Yes}, answers);
+}
+
+EditorClient_Windows* sQuitting = nullptr;
+
+// Yes to the quitting question saves; when that save asks whether to write over the damaged project file, the
+// editor stays for the answer, and the answer writes the file.
+TEST_F(QuestionBoxTest, QuittingStaysForTheQuestionItsSaveAsked)
+{
+    const std::string projectFile = mProject + "/sample-game.tvp";
+    const std::string whole = Tvr::Test::ReadWholeFile(projectFile);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    Tvr::Test::WriteWholeFile(projectFile, cut);
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    Frame(3);
+    // The damage said as it was read: answered first.
+    if (WindowActive("Alert"))
+    {
+        const ImVec2 ok = AlertButton(0);
+        Click(ok.x, ok.y);
+        Frame(2);
+    }
+    // What the editor program plugs in: saves of the scene and the project file.
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    EditorClient_Windows::SetSceneOperations(operations);
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    sQuitting = mClient.get();
+    ClientCommon_Windows::SetSaveScene([] { return sQuitting->SaveSceneBeforeClosing(); });
+    mClient->MarkSceneSaved();
+    Move(25.0f);
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    Send(close);
+    Frame(3);
+    ASSERT_NE(nullptr, Box());
+    EXPECT_STREQ("Unsaved Changes##tvr_question", Box()->Name);
+    const ImVec2 yes = Button(Box(), 0);
+    Click(yes.x, yes.y);
+    Frame(3);
+    EXPECT_TRUE(mClient->IsRunning()) << "the editor closed with its damaged-file question unanswered";
+    ASSERT_NE(nullptr, Box());
+    EXPECT_STREQ("Damaged File##tvr_question", Box()->Name);
+    EXPECT_EQ(cut, Tvr::Test::ReadWholeFile(projectFile));
+    Key(0x0D, true);
+    Key(0x0D, false);
+    Frame(2);
+    EXPECT_NE(cut, Tvr::Test::ReadWholeFile(projectFile)) << "Yes did not write the project file";
+    EXPECT_TRUE(mClient->IsRunning());
+    ClientCommon_Windows::SetSaveScene(nullptr);
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
 }
 
 TEST_F(EditorShortcutsTest, UndoAndRedoItemsFollowTheHistory)

@@ -27,7 +27,7 @@ class AnswerDialogs : public HostDialogs
 {
 public:
     explicit AnswerDialogs(std::string path) : mPath(std::move(path)) {}
-    Answer AskYesNoCancel(const char*, const char*) override { return Answer::No; }
+    void Ask(const char*, const std::string&, Answered answer) override { answer(Answer::No); }
     void ChooseFile(const FileRequest&, FileAnswer answer) override { answer(mPath); }
 
 private:
@@ -156,11 +156,11 @@ class SaveFirstDialogs : public HostDialogs
 {
 public:
     SaveFirstDialogs(Answer answer, std::string path) : mAnswer(answer), mPath(std::move(path)) {}
-    Answer AskYesNoCancel(const char*, const char*) override
+    void Ask(const char*, const std::string&, Answered answered) override
     {
         ++asked;
         askedInFrame = ImGui::GetFrameCount();
-        return mAnswer;
+        answered(mAnswer);
     }
     void ChooseFile(const FileRequest&, FileAnswer answer) override { answer(mPath); }
     int asked = 0;
@@ -231,7 +231,8 @@ TEST_F(ExportMenuTest, AnExportKeepsTheOpenSceneItsEditsAndItsHistory)
     Tvr::SetExportPackageName(web, "Web");
     Tvr::SetExportPackageType(web, 2);
     const std::string package = mRoot / "Shore.tvk";
-    const auto objects = [] { return Tvr::GetEditorRoot(false)->GetSceneManager()->GetCurrentScene()->GetObjectCount(); };
+    const auto objects = []
+    { return Tvr::GetEditorRoot(false)->GetSceneManager()->GetCurrentScene()->GetObjectCount(); };
     // Right after opening, only settings edits made (the target, written to the project file at once): the
     // export asks nothing and goes ahead.
     ClientCommon_Windows::SetSceneStateSource(&Tvr::GetSceneStateNumber);

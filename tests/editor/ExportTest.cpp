@@ -88,7 +88,7 @@ std::string Quoted(const std::string& path)
 class ScriptedFileDialogs : public HostDialogs
 {
 public:
-    Answer AskYesNoCancel(const char*, const char*) override { return answer; }
+    void Ask(const char*, const std::string&, Answered answered) override { answered(answer); }
     Answer answer = Answer::No;
     void ChooseFile(const FileRequest& request, FileAnswer answer) override
     {

@@ -2,10 +2,12 @@
 // for a finished thumbnail, frames at the display's rate while something moves, and the pacer's rules.
 #include "editor/undo/UndoManager.h"
 #include "editor/windows/FramePacer.h"
+#include "engine/app/FileProblems.h"
 #include "tests/editor/ShellFixture.h"
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <thread>
 
 using namespace ShellTest;
@@ -156,6 +158,19 @@ TEST_F(FramePacingTest, AnIdleEditorDrawsNothingUntilInputOrAWakeComes)
     EXPECT_EQ(1, FramesOfOneUpdate());
     ASSERT_TRUE(Settle());
 
+    // A problem found on a loading thread (a damaged file) reaches the Debug Log without input: its frame is woken.
+    const int32_t logged = Tvr::GetDebugLogCount();
+    std::thread([] { TVR_REPORT_FILE_PROBLEM("%s", "a problem found while loading on a worker"); }).join();
+    EXPECT_EQ(1, FramesOfOneUpdate());
+    ASSERT_GT(Tvr::GetDebugLogCount(), logged);
+    bool found = false;
+    for (int32_t entry = logged; entry < Tvr::GetDebugLogCount(); ++entry)
+    {
+        found = found || std::strstr(Tvr::GetDebugLogTextAbsolute(entry), "a problem found while loading on a worker");
+    }
+    EXPECT_TRUE(found) << "the problem is not in the Debug Log";
+    ASSERT_TRUE(Settle());
+
     // A thumbnail decoded on a worker wakes the loop; frames follow until it is on screen.
     mClient->GetThumbnailQueue().Request(mProject + "/key.png", "key.png", 64, 64);
     mClient->GetThumbnailQueue().WaitUntilIdle();
@@ -211,4 +226,69 @@ TEST_F(FramePacingTest, AQuickShortcutWakesTheEditorAndFires)
     }
     ASSERT_TRUE(Settle());
     EXPECT_NE(checkpoint, Tvr::GetCurrentCheckpointNumber()) << "the quick Ctrl+Z undid nothing";
+}
+
+// Ctrl+S while a text field has the keys lets the field give up its edit first and saves two frames later: those
+// frames come by themselves, and the save browser opens without further input, after a pointer move too.
+TEST_F(FramePacingTest, ASaveAskedWhileATextFieldIsActiveOpensWithoutFurtherInput)
+{
+    mClient->SetInterfaceDrawer(&DrawShellWithField);
+    const auto push = [](SDL_Event event) { ASSERT_EQ(1, SDL_PushEvent(&event)) << SDL_GetError(); };
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEMOTION;
+    mouse.motion.x = 440;
+    mouse.motion.y = 312;
+    push(mouse);
+    ASSERT_TRUE(Settle());
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+    {
+        SDL_Event button{};
+        button.type = type;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        button.button.clicks = 1;
+        button.button.x = 440;
+        button.button.y = 312;
+        push(button);
+        // The field's caret blinks: frames keep coming, a few are enough.
+        for (int update = 0; update < 3; ++update)
+        {
+            mClient->Update();
+        }
+    }
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the field did not take the keys";
+    // The pointer moves away and the chord comes at once, in one batch, as quick hands give it.
+    mouse.motion.x = 700;
+    mouse.motion.y = 200;
+    push(mouse);
+    for (const auto& [scancode, down] : std::vector<std::pair<SDL_Scancode, bool>>{
+             {SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_S, true}, {SDL_SCANCODE_S, false}, {SDL_SCANCODE_LCTRL, false}})
+    {
+        SDL_Event key{};
+        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = scancode;
+        key.key.keysym.mod = scancode == SDL_SCANCODE_S || down ? KMOD_LCTRL : KMOD_NONE;
+        push(key);
+    }
+    // Each Update sleeps at most a quarter of a second when nothing is due: ten of them are time enough.
+    for (int update = 0; update < 10 && !mClient->GetDialogs()->IsChoosing(); ++update)
+    {
+        mClient->Update();
+    }
+    EXPECT_TRUE(mClient->GetDialogs()->IsChoosing()) << "the save asked for with the field active never came";
+}
+
+// A burst of input that the engine's queue hands over one change a frame (a key tapped twice within one frame, as
+// a busy machine batches it) gets the frames it needs by itself: the editor does not fall asleep with it waiting.
+TEST_F(FramePacingTest, InputStillQueuedForTheEngineBringsItsFrames)
+{
+    constexpr int kKey = 'K';
+    for (const bool held : {true, false, true, false, true, false})
+    {
+        gInputSystem->QueuePlatformKey(kKey, held);
+    }
+    FramePacer::Wake();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(0u, gInputSystem->GetQueuedInputCount()) << "the editor slept with input still queued";
 }

@@ -41,7 +41,7 @@ std::vector<std::string> sAlerts;
 class ScriptedDialogs : public HostDialogs
 {
 public:
-    Answer AskYesNoCancel(const char* caption, const char* text) override
+    void Ask(const char* caption, const std::string& text, Answered answered) override
     {
         asked.push_back(std::string(caption) + "|" + text);
         const Answer answer = answers.empty() ? Answer::Cancel : answers.front();
@@ -49,7 +49,7 @@ public:
         {
             answers.pop_front();
         }
-        return answer;
+        answered(answer);
     }
     void ChooseFile(const FileRequest& request, FileAnswer answer) override
     {

@@ -57,7 +57,7 @@ inline void DrawShellWithField()
 class AnsweringDialogs : public HostDialogs
 {
 public:
-    Answer AskYesNoCancel(const char*, const char* text) override
+    void Ask(const char*, const std::string& text, Answered answered) override
     {
         asked.emplace_back(text);
         const Answer answer = answers.empty() ? Answer::Cancel : answers.front();
@@ -65,7 +65,7 @@ public:
         {
             answers.pop_front();
         }
-        return answer;
+        answered(answer);
     }
     std::deque<Answer> answers;
     std::vector<std::string> asked;

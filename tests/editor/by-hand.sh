@@ -489,32 +489,17 @@ settle
 settle
 click "${menu_file[@]}"
 shot 23-file-menu
-# The release opens the desktop's message box, inside which the editor draws nothing: no frames are waited
-# for after it.
+# The release asks, in a question the editor draws inside its window (the menu closed behind it): answered with
+# a click on its Cancel button.
 arrive "${file_exit[@]}"
 xdotool mousedown 1
 frames 2
 xdotool mouseup 1
-# The desktop's message box (SDL's own X11 window, which xdotool's search does not name): found by its
-# title in the window tree, answered with a click on its Cancel button.
-# The editor waits inside the box and draws nothing meanwhile: the box is waited for until it is shown.
-question=
-deadline=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    question=$(xwininfo -root -tree | awk '/"Unsaved Changes"/ { print $1; exit }')
-    [ -n "$question" ] && xwininfo -id "$question" | grep -q 'Map State: IsViewable' && break
-    question=
-    sleep 0.2
-done
-[ -n "$question" ] || fail "no question before closing with unsaved changes"
-import -window root "$work/shots/24-unsaved-question.png"
-read -r box_x box_y < <(xwininfo -id "$question" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
-# Yes, No and Cancel side by side along the bottom; Cancel the last. The box reads its events in order, by
-# their own positions, so they need no pauses; the editor draws again once it has the answer.
-xdotool mousemove $((box_x + 228)) $((box_y + 66))
-xdotool mousemove $((box_x + 232)) $((box_y + 71))
-xdotool mousedown 1
-xdotool mouseup 1
+frames 3
+window_place "question Unsaved Changes" floating
+shot 24-unsaved-question
+window_place "question button Cancel" floating
+click $((wx + ww / 2)) $((wy + wh / 2))
 frames 5
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor closed although the question was cancelled"
 [ "$(title)" = "Title.sne*" ] || fail "the title is \"$(title)\" after the cancelled close"

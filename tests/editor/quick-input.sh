@@ -21,6 +21,8 @@ stage_rect=(210 52 605 714) sky=(600 350) sky_far=(750 170)
 tools_empty=(950 410)
 project_filter=(108 69) project_filter_clear=(182 69) field_rect=(48 58 122 22) rows_rect=(2 95 185 290)
 menu_add=(105 12) add_sprite_animation=(146 125) add_tag=(104 146) add_event_receiver=(140 104) add_notes=(111 314)
+# The File menu and its Project Settings item; in that window (from its corner), the Title field and the close button.
+menu_file=(23 12) file_settings=(68 200) settings_title=(342 76) settings_close=(682 12)
 
 same_pictures() { # a b what [pixels]: the two pictures differ in no more than that many pixels (0 unless given)
     local count
@@ -127,6 +129,30 @@ for item in add_sprite_animation add_tag add_event_receiver add_notes; do
     same_pictures "10-rows-before-$item" "11-rows-after-$item" "the menu item $item selected a row under it"
 done
 shot 13-after-menus
+
+# 5. A field of Project Settings changed (its Title), the window closed by its X, then the pointer on the stage and
+# Ctrl+S in one batch, at once and after the editor slept: each save lands.
+click "${sky[@]}"
+shortcut Delete
+wait_title "Shore.sne*"
+for pause in 0 2; do
+    click "${menu_file[@]}"
+    click "${file_settings[@]}"
+    settle
+    window_place "Project Settings" floating
+    click $(at "${settings_title[@]}")
+    xdotool key --delay 0 End
+    type_text "x"
+    click $(at "${settings_close[@]}")
+    sleep "$pause"
+    xdotool mousemove --window "$window" "${sky[@]}" key --delay 0 ctrl+s
+    wait_title "Shore.sne"
+    frames 3
+    # Something unsaved again for the next round: the last edit undone.
+    shortcut ctrl z
+    wait_title "Shore.sne*"
+done
+shot 14-saved-after-settings
 
 end_editor
 echo "quick input: ok ($(ls "$work/shots" | wc -l) pictures in $work/shots)"
