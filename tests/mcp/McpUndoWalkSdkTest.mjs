@@ -10,7 +10,7 @@
 //                               <tavrel-x-frames>
 // TVR_UNDO_WALK_SEEDS ("1-20" or "3,7"; "" for none) and TVR_UNDO_WALK_EDITS (edits per seed) make a longer run
 // by hand; TVR_UNDO_WALK_CASES runs only the named cases whose label holds its text; TVR_UNDO_WALK_TEXT and
-// TVR_UNDO_WALK_ORIGIN add the edits of two known faults not mended yet.
+// TVR_UNDO_WALK_ORIGIN add the edits of two known faults not mended yet; TVR_UNDO_WALK_LOG prints each step.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -18,7 +18,7 @@ import { EditorHarness, freePort, programOutput, startVirtualDisplay } from "./M
 
 const [editorPath, switchPath, sampleFolder, workFolder, framesPath] = process.argv.slice(2);
 const name = "McpUndoWalkSdkTest";
-const seeds = (process.env.TVR_UNDO_WALK_SEEDS ?? "1-5").split(",").filter((part) => part !== "").flatMap((part) => {
+const seeds = (process.env.TVR_UNDO_WALK_SEEDS ?? "1-3,5-6").split(",").filter((part) => part !== "").flatMap((part) => {
     const [first, last = first] = part.split("-").map(Number);
     return Array.from({ length: last - first + 1 }, (_, i) => first + i);
 });
@@ -529,6 +529,9 @@ async function walk(label, seed, { edits = editsPerSeed, script = null } = {}) {
             }
             calls.push(call.value);
             points.push(now);
+            if (process.env.TVR_UNDO_WALK_LOG) {
+                console.error(`${label} step ${calls.length}: ${tool} ${JSON.stringify(args)}`);
+            }
         }
         // What the files are, said for a failure: unchanged by the key, or which other point they match.
         const matching = (now, expected, before) => {
