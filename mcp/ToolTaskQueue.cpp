@@ -1,5 +1,4 @@
 #include "mcp/ToolTaskQueue.h"
-#include "editor/undo/UndoManager.h"
 
 #include "editor/shell/Alert.h"
 #include "editor/windows/FramePacer.h"
@@ -116,8 +115,6 @@ void ToolTaskQueue::RunQueuedCalls()
             task->code = McpErrorCode::kInternalError;
             task->message = CategorizeToolErrorMessage(McpErrorCode::kInternalError, "Unknown error");
         }
-        // Each call is a step of its own: the next call's edit of the same field must not merge into it.
-        Tvr::StopUndoMerging();
         Tvr::HoldBackDamagedFileQuestions(false);
         task->alerts = TakeHeldAlerts();
         HoldAlerts(false);

@@ -613,42 +613,6 @@ const only = process.env.TVR_UNDO_WALK_CASES ?? "";
 for (const [label, script] of Object.entries(cases).filter(([label]) => label.includes(only))) {
     await walk(label.replaceAll(" ", "-"), 0, { script, edits: Infinity });
 }
-// Calls with no save between them, each undone by one Ctrl+Z: a call's edit of a field never merges into the
-// step of the call before it (a save is what ends merging by hand, and a client need not save).
-async function callsWithoutSaves() {
-    const session = new Session();
-    await session.start("calls-without-saves");
-    const hint = (await session.json("get_game_object_list", { name: "Hint" })).items.find((item) => item.name === "Hint").persistentIdentifier;
-    const text = (await session.json("get_game_object_components_list", { persistentIdentifier: hint })).find((component) => component.name === "Text");
-    const size = text.fields.find((field) => field.name === "Size");
-    const variable = (await session.json("get_variable_list", { source: "project" })).items[0];
-    const kinds = [
-        ["a component field", (value) => ["update_components", { persistentIdentifier: hint, components: { items: [{ typeID: text.typeID, index: text.index, fields: [{ fieldID: size.id, value }] }] } }],
-         async () => (await session.json("get_game_object_components_list", { persistentIdentifier: hint })).find((component) => component.name === "Text").fields.find((field) => field.id === size.id).value],
-        ["a variable's value", (value) => ["update_variable", { identifier: variable.identifier, source: "project", value }],
-         async () => (await session.json("get_variable_list", { source: "project" })).items.find((item) => item.identifier === variable.identifier).value],
-        ["a text", (value) => ["set_text_database_value", { key: "Shore Hint", value: `Hint ${value}` }],
-         async () => Number((await session.json("get_text_database_value", { key: "Shore Hint" })).value.split(" ")[1] ?? NaN)],
-    ];
-    for (const [what, edit, read] of kinds) {
-        const start = await read();
-        for (const value of [31, 32]) {
-            await session.ok(...edit(value));
-        }
-        for (const expected of [31, start]) {
-            await session.tap("ctrl+z");
-            const now = await read();
-            if (!(Math.abs(now - expected) < 1e-6 || (Number.isNaN(expected) && Number.isNaN(now)))) {
-                finish(`calls without saves, ${what}: one Ctrl+Z after the edits to 31 and 32 gave ${now}, not ${expected}`);
-            }
-        }
-    }
-    await session.stop();
-}
-if ("calls without saves".includes(only)) {
-    await callsWithoutSaves();
-}
-
 let total = 0;
 for (const seed of seeds) {
     total += await walk(`seed-${seed}`, seed);
