@@ -86,7 +86,9 @@ class Session {
     }
     // Waits until the editor has handled the input given so far (its answer to an input mark).
     async handled() {
-        await programOutput(framesPath, ["--handled", this.window, "1", "60"], { env: process.env, timeout: 70_000 });
+        // The X libraries keep allocations until exit that the sanitizer cannot attribute.
+        const env = { ...process.env, ASAN_OPTIONS: `${process.env.ASAN_OPTIONS ? process.env.ASAN_OPTIONS + ":" : ""}detect_leaks=0` };
+        await programOutput(framesPath, ["--handled", this.window, "1", "60"], { env, timeout: 70_000 });
     }
     // One quick press of the shortcut, as a hand taps it, handled before anything else is asked.
     async tap(combination) {
