@@ -9,8 +9,8 @@
 //   node McpUndoWalkSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 //                               <tavrel-x-frames>
 // TVR_UNDO_WALK_SEEDS ("1-20" or "3,7"; "" for none) and TVR_UNDO_WALK_EDITS (edits per seed) make a longer run
-// by hand; TVR_UNDO_WALK_CASES runs only the named cases whose label holds its text; TVR_UNDO_WALK_TEXT and
-// TVR_UNDO_WALK_ORIGIN add the edits of two known faults not mended yet; TVR_UNDO_WALK_LOG prints each step.
+// by hand; TVR_UNDO_WALK_CASES runs only the named cases whose label holds its text; TVR_UNDO_WALK_ORIGIN adds
+// the origin's edits, a known fault not mended yet; TVR_UNDO_WALK_LOG prints each step.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -427,13 +427,6 @@ class Walk {
                 return ["create_clock", { name: label(), timeScale: rng.number(0.1, 3) }];
             },
         };
-        // Not the text database edits of a key, for now: an edit made after a save of the database, once the
-        // folder watch has reported that save, is not written by the next save (a known fault, not yet mended).
-        if (!process.env.TVR_UNDO_WALK_TEXT) {
-            for (const kind of ["text value", "text comment", "text key renamed", "text key removed"]) {
-                delete kinds[kind];
-            }
-        }
         return kinds;
     }
     // An action sequence of an object's component, with its actions and their fields, or null.
@@ -591,6 +584,14 @@ const cases = {
     // An object made with its name: one step, not the object and then its rename.
     "an object made with its name": () => (async function* () {
         yield ["create_game_object", { name: "Buoy" }];
+    })(),
+    // A text edited again right after its save, before the folder watch has reported that save: the next
+    // save writes it (the watch's report of the editor's own save no longer reloads the file over it).
+    "a text edited after its save": () => (async function* () {
+        for (const value of ["first", "second", "third"]) {
+            yield ["set_text_database_value", { key: "Tide Note", value }];
+        }
+        yield ["set_text_database_comment", { key: "Title Start", comment: "the start" }];
     })(),
     // Two edits in a row of one action's value, each its own step.
     "an action value twice": (session) => (async function* () {
