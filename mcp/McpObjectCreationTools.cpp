@@ -109,9 +109,14 @@ McpJson CreateGameObjectTool(const McpJson& arguments, const std::string&)
         }
     }
     McpJson created = McpJson::array();
-    for (const Item& item : items)
     {
-        created.push_back(PersistentIdText(CreateOneGameObject(*item.value, item.label)));
+        // The call is one undo step: each object with its name, parent and state, as the hand's New Object
+        // and its rename would be had they been one command.
+        const Tvr::UndoGroupScope step;
+        for (const Item& item : items)
+        {
+            created.push_back(PersistentIdText(CreateOneGameObject(*item.value, item.label)));
+        }
     }
     if (created.size() == 1)
     {

@@ -3,6 +3,7 @@
 // reached through the selection, so the tools select the owner for the time of one edit and restore the
 // selection afterwards.
 #include "editor/interface/EditorInterface.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/data/VariableDatabase.h"
 #include "mcp/McpDataSources.h"
 #include "mcp/McpEditorTools.h"
@@ -110,9 +111,11 @@ McpJson GetVariableListTool(const McpJson& arguments, const std::string&)
     return TextContent(ApplyPaging(items, arguments, 200).dump());
 }
 
-// One entry, or each element of `variables` in order; earlier elements stay applied when one fails.
+// One entry, or each element of `variables` in order; earlier elements stay applied when one fails. The call
+// is one undo step however many changes it makes (a variable made with its value, renamed and revalued).
 std::string ForEachVariableEdit(const McpJson& arguments, const std::function<std::string(const McpJson&)>& worker)
 {
+    const Tvr::UndoGroupScope step;
     if (!arguments.is_object() || !arguments.contains("variables") || arguments["variables"].is_null())
     {
         return worker(arguments);

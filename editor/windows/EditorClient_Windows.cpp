@@ -132,18 +132,19 @@ long PeakResidentKilobytes()
     return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
 }
 
-// True when the project file holds exactly what the editor's snippet asset of that path holds in memory:
-// the editor's own save, whose instances were rebuilt when it was made.
-bool SnippetFileMatchesMemory(Tvr::AssetDatabase& assets, const std::string& relativePath)
+// True when the project file holds exactly what the editor's asset of that path holds in memory: the
+// editor's own save (a snippet's instances were rebuilt when it was made; a text database's edits typed
+// since the report are newer than the file, and a reload finishing after them would drop them).
+bool FileMatchesMemory(const Tvr::Handle<Tvr::Asset>& asset, Tvr::AssetDatabase& assets,
+                       const std::string& relativePath)
 {
-    const Tvr::Handle<Tvr::SnippetAsset> snippet = assets.GetAsset<Tvr::SnippetAsset>(relativePath.c_str());
-    if (!snippet.Valid() || !snippet->Loaded())
+    if (!asset.Valid() || !asset->Loaded())
     {
         return false;
     }
     uint8_t* data = nullptr;
     size_t size = 0;
-    const bool kept = snippet->GetRawData(&data, size, false);
+    const bool kept = asset->GetRawData(&data, size, false);
     const std::string memory(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
     if (!kept)
     {
@@ -1260,9 +1261,13 @@ void EditorClient_Windows::PollProjectFolderChanges()
         {
             // A snippet the editor itself has just saved (and whose instances it rebuilt then) holds what is
             // in memory: reloading it would rebuild the instances once more, under new identifiers.
-            if (SnippetFileMatchesMemory(*assets, change.relativePath))
+            const Tvr::Handle<Tvr::Asset> asset = assets->GetAsset(change.relativePath.c_str());
+            if (FileMatchesMemory(asset, *assets, change.relativePath))
             {
-                assets->NotifyAssetChanged(assets->GetAsset(change.relativePath.c_str()));
+                if (assets->GetAsset<Tvr::SnippetAsset>(change.relativePath.c_str()).Valid())
+                {
+                    assets->NotifyAssetChanged(asset);
+                }
                 continue;
             }
             assets->RefreshAsset(change.relativePath.c_str());

@@ -540,6 +540,9 @@ bool EditorClient_Windows::SaveSceneAsCommand(const char* path)
         if (!chosen.empty() && sOperations.saveCurrentScene != nullptr && SaveSceneToFile(chosen))
         {
             mScenePath = RelativeTo(chosen, mSceneFolder);
+            // The project file too, as Save writes it: the project's variables, lists and settings are saved
+            // with the scene whichever command wrote it (and the server's save_scene comes this way).
+            SaveProjectFileCommand();
             return true;
         }
         return false;

@@ -1672,6 +1672,26 @@ TEST_F(ProjectEditsTest, ProjectEditsSurviveAThrownAwaySceneUntilSaved)
     }
 }
 
+// File > Save As writes the project file with the scene, as File > Save does: a project list made since the last
+// save is in it, and nothing is left unsaved.
+TEST_F(ProjectEditsTest, SaveAsWritesTheProjectFileWithTheScene)
+{
+    using Tvr::Test::ReadWholeFile;
+    const std::string project = mProject + "/sample-game.tvp";
+    StartEditing();
+    ASSERT_TRUE(mClient->OpenSceneCommand((mProject + "/Title.sne").c_str(), true));
+    Tvr::CreateList("Saved As Project List", 1, 0);
+    ASSERT_EQ(std::string::npos, ReadWholeFile(project).find("Saved As Project List"));
+    mDialogs->files = {mProject + "/Title Copy.sne"};
+    RunMenuItem("File/Save As...");
+    Frame(2);
+    EXPECT_TRUE(mDialogs->files.empty()) << "the file dialog was asked";
+    EXPECT_TRUE(std::filesystem::exists(mProject + "/Title Copy.sne"));
+    EXPECT_EQ("Title Copy.sne", mClient->GetScenePath());
+    EXPECT_NE(std::string::npos, ReadWholeFile(project).find("Saved As Project List"));
+    EXPECT_FALSE(mClient->HasUnsavedChanges()) << "all written";
+}
+
 // The folder watch reports the editor's own save of a text database some frames later; what the author typed
 // meanwhile is newer than the file and stays (reloading the file would drop it), and the next save writes it.
 TEST_F(ProjectEditsTest, AnEditTypedAfterASaveOutlivesTheWatchsReportOfThatSave)

@@ -53,10 +53,21 @@ inline void DrawShellWithField()
     DrawShellFrame();
 }
 
-// Answers the editor's questions from a script and notes them; file dialogs are cancelled at once.
+// Answers the editor's questions from a script and notes them; file dialogs take the next of `files`, and
+// are cancelled at once when none is left.
 class AnsweringDialogs : public HostDialogs
 {
 public:
+    void ChooseFile(const FileRequest&, FileAnswer answer) override
+    {
+        std::string chosen;
+        if (!files.empty())
+        {
+            chosen = files.front();
+            files.pop_front();
+        }
+        answer(chosen);
+    }
     void Ask(const char*, const std::string& text, Answered answered) override
     {
         asked.emplace_back(text);
@@ -69,6 +80,7 @@ public:
     }
     std::deque<Answer> answers;
     std::vector<std::string> asked;
+    std::deque<std::string> files;
 };
 
 class ShellFixture : public ::testing::Test

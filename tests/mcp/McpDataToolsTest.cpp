@@ -36,8 +36,8 @@ TEST_F(McpDataToolsTest, GameObjectVariablesAreReachedThroughATemporarySelection
         Ok("create_variable",
            {{"name", "Mood"}, {"source", "game_object"}, {"persistentIdentifier", persistent}, {"value", 3}});
     ASSERT_EQ(created.rfind("Created variable 'Mood' with identifier: ", 0), 0u) << created;
-    EXPECT_EQ(UndoTitle(), "Change Value");
-    EXPECT_EQ(Steps(), steps + 2); // the variable, then its first value
+    EXPECT_EQ(UndoTitle(), "Add Variable");
+    EXPECT_EQ(Steps(), steps + 1) << "the variable with its first value is one step";
     ASSERT_EQ(Tvr::GetSelectionCount(), 1);
     EXPECT_EQ(Tvr::GetSelectedObject(0), other->GetUniqueID());
 

@@ -48,12 +48,14 @@ TEST_F(McpObjectToolsTest, CreatesObjectsSinglyOrInBatchesAndEachStepUndoes)
     EXPECT_EQ(NameOf(untitled), "Untitled Game Object");
     EXPECT_EQ(UndoTitle(), "Create Empty Object");
     Create("Named");
-    EXPECT_EQ(UndoTitle(), "Change Name");
+    EXPECT_EQ(UndoTitle(), "Create Empty Object");
+    EXPECT_EQ(Steps(), steps + 2) << "an object made with its name is one step";
 
     const std::string text =
         Ok("create_game_object", {{"objects", {{{"name", "A"}}, {{"name", "B"}, {"enabled", false}}}}});
     ASSERT_EQ(text.rfind("Created 2 game objects with persistent IDs: [\"", 0), 0u) << text;
     const McpJson ids = McpJson::parse(text.substr(text.find('[')));
+    EXPECT_EQ(Steps(), steps + 3) << "a call is one step";
     EXPECT_EQ(NameOf(ids[0]), "A");
     EXPECT_EQ(NameOf(ids[1]), "B");
     EXPECT_FALSE(Tvr::FindGameObjectByUniqueID(Object(ids[1]))->GetEnabledFlag());
