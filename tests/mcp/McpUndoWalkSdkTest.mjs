@@ -9,8 +9,8 @@
 //   node McpUndoWalkSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 //                               <tavrel-x-frames>
 // TVR_UNDO_WALK_SEEDS ("1-20" or "3,7"; "" for none) and TVR_UNDO_WALK_EDITS (edits per seed) make a longer run
-// by hand; TVR_UNDO_WALK_CASES runs only the named cases whose label holds its text; TVR_UNDO_WALK_ORIGIN adds
-// the origin's edits, a known fault not mended yet; TVR_UNDO_WALK_LOG prints each step.
+// by hand; TVR_UNDO_WALK_CASES runs only the named cases whose label holds its text; TVR_UNDO_WALK_LOG prints
+// each step.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -378,11 +378,7 @@ class Walk {
                 const all = { title: `Title ${label()}`, company: `Co ${label()}`, copyright: label(), stageWidth: rng.int(640, 1600),
                     stageHeight: rng.int(360, 900), gridUnits: rng.int(8, 64), rulerUnits: rng.int(10, 200), antiAliasing: rng.next() < 0.5,
                     firstScene: rng.pick(["Title.sne", "Shore.sne"]) };
-                // Not the origin: its change moves the open scene's content by float sums that its undo does not
-                // give back to the bit (a known fault, not yet mended).
-                if (process.env.TVR_UNDO_WALK_ORIGIN) {
-                    all.originLocation = rng.pick(["Bottom Left", "Center"]);
-                }
+                all.originLocation = rng.pick(["Bottom Left", "Center"]);
                 const chosen = Object.fromEntries(Object.entries(all).filter(() => rng.next() < 0.35));
                 return ["set_project_settings", Object.keys(chosen).length > 0 ? chosen : { company: all.company }];
             },
@@ -602,6 +598,36 @@ const cases = {
         for (const value of [24.28, -3.74]) {
             yield ["update_action_sequence", { actionID: sequence, gameObjectID: doorway, actions: { items: [{ index, fields: [{ fieldID: field.id, value }] }] } }];
         }
+    })(),
+    // The origin moved there and back, with objects moved between: each undo gives back the exact positions
+    // (the content moves by float sums, which the opposite sums do not undo to the bit).
+    "an origin moved": (session) => (async function* () {
+        const hero = (await session.json("get_game_object_list", { name: "Hero" })).items[0].persistentIdentifier;
+        yield ["set_project_settings", { originLocation: "Bottom Left" }];
+        yield ["set_game_object_transform", { persistentIdentifier: hero, x: 123.47, y: -61.13 }];
+        yield ["set_project_settings", { originLocation: "Center", company: "Tide Co" }];
+        yield ["set_project_settings", { originLocation: "Bottom Left" }];
+    })(),
+    // The Brass Key's drag checks its overlap with the door in layer order or not: the toggle's undo gives
+    // back the action's bytes.
+    "a layer order toggled": (session) => (async function* () {
+        const key = (await session.json("get_game_object_list", { name: "Brass Key" })).items[0].persistentIdentifier;
+        const draggable = (await session.json("get_game_object_components_list", { persistentIdentifier: key })).find((component) => component.name === "Draggable");
+        // The check may sit in a sequence inside the Draggable's own: every sequence of the answer is looked at.
+        const listed = await Promise.all(draggable.fields.filter((entry) => entry.type === "ACTION_OBJECT" && String(entry.value) !== "0")
+            .map((field) => session.ok("get_action_sequence", { actionID: String(field.value), gameObjectID: key })));
+        for (const [sequence, text] of listed.flatMap((answer) => JSON.parse(answer).map(([id]) => [id, answer]))) {
+            const actions = actionsOf(text, sequence);
+            const index = actions.findIndex((action) => action.kind === "Check If Objects Overlap");
+            if (index < 0) continue;
+            const order = actions[index].fields.find((entry) => entry.name === "Respect layer order");
+            assert.ok(order, JSON.stringify(actions[index]).slice(0, 400));
+            for (const value of [!order.value, !!order.value]) {
+                yield ["update_action_sequence", { actionID: sequence, gameObjectID: key, actions: { items: [{ index, fields: [{ fieldID: order.id, value }] }] } }];
+            }
+            return;
+        }
+        assert.fail(`the Brass Key has no overlap check: ${JSON.stringify(listed).slice(0, 1500)}`);
     })(),
     // The hero's sprite sheet changed for another image: its undo gives back the mapping it had.
     "an image file changed": (session) => (async function* () {
