@@ -18,16 +18,22 @@ import { EditorHarness, freePort, programOutput, startVirtualDisplay } from "./M
 
 const [editorPath, switchPath, sampleFolder, workFolder, framesPath] = process.argv.slice(2);
 const name = "McpUndoWalkSdkTest";
-const seeds = (process.env.TVR_UNDO_WALK_SEEDS ?? "1-3,5-6").split(",").filter((part) => part !== "").flatMap((part) => {
+// The default run is sized for a busy two-core machine (about two minutes quiet) and still reaches every kind
+// of edit (checked at the end); the env vars make the long runs.
+const seeds = (process.env.TVR_UNDO_WALK_SEEDS ?? "1-6").split(",").filter((part) => part !== "").flatMap((part) => {
     const [first, last = first] = part.split("-").map(Number);
     return Array.from({ length: last - first + 1 }, (_, i) => first + i);
 });
-const editsPerSeed = Number(process.env.TVR_UNDO_WALK_EDITS ?? 100);
+const editsPerSeed = Number(process.env.TVR_UNDO_WALK_EDITS ?? 60);
+const defaultRun = process.env.TVR_UNDO_WALK_SEEDS === undefined && process.env.TVR_UNDO_WALK_EDITS === undefined;
+// The kinds of edit that made a step in some seed's walk.
+const reached = new Set();
+let kindNames = [];
 let harness = null;
 let xvfb = null;
 const limit = setTimeout(() => finish(`took longer than ${Math.round(limitSeconds())} s`), limitSeconds() * 1000);
 function limitSeconds() {
-    return Math.max(280, seeds.length * editsPerSeed * 1.5);
+    return Math.max(600, seeds.length * editsPerSeed * 1.5);
 }
 
 function finish(message) {
@@ -479,6 +485,7 @@ async function walk(label, seed, { edits = editsPerSeed, script = null } = {}) {
         state.actionKinds = actions.items.filter((item) => ["Wait", "Set Variable", "Set Enabled"].includes(item.name)).map((item) => item.typeID);
         const kinds = state.kinds();
         const names = Object.keys(kinds);
+        kindNames = names;
         const points = [await session.saved()];
         const calls = [];
         // A named case's calls come from its script, each given the answer of the one before.
@@ -486,7 +493,8 @@ async function walk(label, seed, { edits = editsPerSeed, script = null } = {}) {
         let answered = undefined;
         while (calls.length < edits) {
             state.step = calls.length + 1;
-            const call = planned ? await planned.next(answered) : { value: await kinds[state.rng.pick(names)]() };
+            const kind = planned ? null : state.rng.pick(names);
+            const call = planned ? await planned.next(answered) : { value: await kinds[kind]() };
             if (planned && call.done) {
                 break;
             }
@@ -519,6 +527,9 @@ async function walk(label, seed, { edits = editsPerSeed, script = null } = {}) {
                 continue;
             }
             calls.push(call.value);
+            if (kind !== null) {
+                reached.add(kind);
+            }
             points.push(now);
             if (process.env.TVR_UNDO_WALK_LOG) {
                 console.error(`${label} step ${calls.length}: ${tool} ${JSON.stringify(args)}`);
@@ -608,8 +619,9 @@ const cases = {
         yield ["set_project_settings", { originLocation: "Center", company: "Tide Co" }];
         yield ["set_project_settings", { originLocation: "Bottom Left" }];
     })(),
-    // The Brass Key's drag checks its overlap with the door in layer order or not: the toggle's undo gives
-    // back the action's bytes.
+    // The Brass Key's drag checks its overlap with the door, in layer order or not. With the door deleted the
+    // toggle and its undo keep the check's reference to it (it comes back when the delete is undone), rather
+    // than writing back the "no object" the field shows.
     "a layer order toggled": (session) => (async function* () {
         const key = (await session.json("get_game_object_list", { name: "Brass Key" })).items[0].persistentIdentifier;
         const draggable = (await session.json("get_game_object_components_list", { persistentIdentifier: key })).find((component) => component.name === "Draggable");
@@ -622,6 +634,8 @@ const cases = {
             if (index < 0) continue;
             const order = actions[index].fields.find((entry) => entry.name === "Respect layer order");
             assert.ok(order, JSON.stringify(actions[index]).slice(0, 400));
+            const second = actions[index].fields.find((entry) => entry.name === "Second object");
+            yield ["delete_game_object", { persistentIdentifiers: [String(second.value)] }];
             for (const value of [!order.value, !!order.value]) {
                 yield ["update_action_sequence", { actionID: sequence, gameObjectID: key, actions: { items: [{ index, fields: [{ fieldID: order.id, value }] }] } }];
             }
@@ -648,6 +662,12 @@ for (const seed of seeds) {
 }
 clearTimeout(limit);
 xvfb.kill();
+const unreached = kindNames.filter((kind) => !reached.has(kind));
+if (defaultRun && unreached.length > 0) {
+    console.error(`${name}: the default walks no longer reach ${unreached.join(", ")}; give them more edits or seeds`);
+    process.exit(1);
+}
 console.log(`${name}: ok (${Object.keys(cases).length} cases, ${seeds.length} seeds, ${total} edits undone and redone, ` +
+            `${reached.size} of ${kindNames.length} kinds, ` +
             `${Math.round((Date.now() - started) / 1000)} s)`);
 process.exit(0);
