@@ -6,6 +6,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/data/VariableDatabase.h"
 #include "engine/game/AchievementManager.h"
+#include "engine/game/CameraManager.h"
 #include "engine/game/InputManager.h"
 #include "engine/game/Project.h"
 #include "engine/scene/GameObject.h"
@@ -129,7 +130,71 @@ void UndoChangeProjectInfo::SetAfter(const ProjectInfo& info)
     mAfter = Store(info);
 }
 
-void UndoChangeProjectInfo::Apply(const Stored& stored) const
+UndoChangeProjectInfo::PlacedContent UndoChangeProjectInfo::KeepContent() const
+{
+    PlacedContent content;
+    const Handle<Scene> scene = GetCurrentSceneOfPool(GetPool());
+    if (!scene.Valid())
+    {
+        return content;
+    }
+    content.kept = true;
+    for (const Handle<GameObject>& object : scene->GetObjects())
+    {
+        if (object.Valid() && !object->GetParent().Valid())
+        {
+            content.roots.emplace_back(object, object->GetLocalPosition());
+        }
+    }
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    const Handle<CameraManager> camera = root.Valid() ? root->GetCameraManager() : Handle<CameraManager>();
+    if (camera.Valid())
+    {
+        content.hasCamera = true;
+        content.pan = camera->GetPan();
+    }
+    for (int index = 0; index < scene->GetSnapshotCount(); ++index)
+    {
+        const Handle<Snapshot> snapshot = scene->GetSnapshot(index);
+        if (snapshot.Valid())
+        {
+            Handle<Snapshot> copy(ObjectTracker::CreateObject<Snapshot>(GetPool()));
+            copy->CopyFrom(snapshot);
+            content.snapshots.emplace_back(snapshot, copy);
+        }
+    }
+    return content;
+}
+
+void UndoChangeProjectInfo::PutBack(const PlacedContent& content) const
+{
+    if (!content.kept)
+    {
+        return;
+    }
+    for (const auto& [object, position] : content.roots)
+    {
+        if (object.Valid())
+        {
+            object->SetLocalPosition(position);
+        }
+    }
+    const Handle<AppRoot> root = AppRoot::GetInstance(GetPool());
+    const Handle<CameraManager> camera = root.Valid() ? root->GetCameraManager() : Handle<CameraManager>();
+    if (content.hasCamera && camera.Valid())
+    {
+        camera->SetPan(content.pan);
+    }
+    for (const auto& [snapshot, copy] : content.snapshots)
+    {
+        if (snapshot.Valid())
+        {
+            snapshot->CopyFrom(copy);
+        }
+    }
+}
+
+void UndoChangeProjectInfo::Apply(const Stored& stored, const PlacedContent& content) const
 {
     Handle<Project> project = ProjectOfPool(GetPool());
     if (!project.Valid())
@@ -146,16 +211,21 @@ void UndoChangeProjectInfo::Apply(const Stored& stored) const
     project->SetGridUnits(stored.gridUnits);
     project->SetAntiAliasing(stored.antiAliasing != 0);
     project->SetUsageStatisticsEnabled(stored.usageStatistics != 0);
+    // The origin's setter has moved the content by sums; the kept values replace them.
+    if (mBefore.originLocation != mAfter.originLocation)
+    {
+        PutBack(content);
+    }
 }
 
 void UndoChangeProjectInfo::Undo()
 {
-    Apply(mBefore);
+    Apply(mBefore, mContentBefore);
 }
 
 void UndoChangeProjectInfo::Redo()
 {
-    Apply(mAfter);
+    Apply(mAfter, mContentAfter);
 }
 
 void SetProjectInfoWithUndo(const ProjectInfo& info)
@@ -168,19 +238,27 @@ void SetProjectInfoWithUndo(const ProjectInfo& info)
     const ProjectInfo current = GetProjectInfo();
     const int kind = CompareProjectInfo(current, info);
     Handle<UndoManager> manager = GetRecordingUndoManager();
+    // A new origin moves the open scene's content: its step keeps that content before and after, so it is
+    // a step of its own, never merged into an earlier one that kept none.
+    const bool originMoves = current.originLocation != info.originLocation;
+    Handle<UndoChangeProjectInfo> record;
     if (kind != 0 && manager.Valid())
     {
-        Handle<UndoChangeProjectInfo> merged = manager->FindMergeable<UndoChangeProjectInfo>(0, kind);
+        Handle<UndoChangeProjectInfo> merged =
+            originMoves ? Handle<UndoChangeProjectInfo>() : manager->FindMergeable<UndoChangeProjectInfo>(0, kind);
         if (merged.Valid())
         {
             merged->SetAfter(info);
         }
         else
         {
-            Handle<UndoChangeProjectInfo> record =
-                CreateCheckpoint<UndoChangeProjectInfo>(ProjectInfoChangeTitle(kind), GetCurrentInstancePool());
+            record = CreateCheckpoint<UndoChangeProjectInfo>(ProjectInfoChangeTitle(kind), GetCurrentInstancePool());
             record->SetBefore(current);
             record->SetAfter(info);
+            if (originMoves)
+            {
+                record->KeepContentBefore();
+            }
             manager->AddMergeableCheckpoint(record, 0, kind);
         }
     }
@@ -195,6 +273,10 @@ void SetProjectInfoWithUndo(const ProjectInfo& info)
     project->SetGridUnits(static_cast<int32_t>(info.gridUnits));
     project->SetAntiAliasing(info.antiAliasing);
     project->SetUsageStatisticsEnabled(info.usageStatistics);
+    if (record.Valid() && originMoves)
+    {
+        record->KeepContentAfter();
+    }
 }
 
 /* Clocks, inputs, achievements, export targets, stage size and MCP settings */

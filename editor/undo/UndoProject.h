@@ -4,6 +4,7 @@
 
 #include "editor/undo/UndoManager.h"
 #include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ namespace Tvr
 {
 class Asset;
 class GameObject;
+class Scene;
 class Snapshot;
 
 // The project settings as one record; texts are null when unset.
@@ -64,11 +66,34 @@ private:
         uint8_t antiAliasing = 0;
         uint8_t usageStatistics = 0;
     };
+    // What an origin change moves in the open scene (root objects, the camera's pan, the snapshots), as it
+    // stood: undo and redo put these values back to the bit, where moving the content back by the opposite
+    // sums would leave it a rounding away from where it was.
+    struct PlacedContent
+    {
+        bool kept = false;
+        std::vector<std::pair<Handle<GameObject>, Vector2>> roots;
+        bool hasCamera = false;
+        Vector2 pan;
+        // Each snapshot of the scene with a copy of its records.
+        std::vector<std::pair<Handle<Snapshot>, Handle<Snapshot>>> snapshots;
+    };
+
+public:
+    // Keeps the open scene's content as it stands now, before or after the change.
+    void KeepContentBefore() { mContentBefore = KeepContent(); }
+    void KeepContentAfter() { mContentAfter = KeepContent(); }
+
+private:
     Stored Store(const ProjectInfo& info) const;
-    void Apply(const Stored& stored) const;
+    void Apply(const Stored& stored, const PlacedContent& content) const;
+    PlacedContent KeepContent() const;
+    void PutBack(const PlacedContent& content) const;
 
     Stored mBefore;
     Stored mAfter;
+    PlacedContent mContentBefore;
+    PlacedContent mContentAfter;
 };
 
 // What the project settings hold besides the general information: clocks, virtual buttons and axes,

@@ -142,7 +142,7 @@ void TakeReference(const FieldInstance* field, const Handle<GameObjectReference>
 {
     if (field != nullptr)
     {
-        SetGameObjectReferenceFromObjectID(reference, field->value.objectID);
+        ApplyShownObjectID(reference, field->value.objectID);
     }
 }
 

@@ -141,4 +141,13 @@ void SetGameObjectReferenceFromObjectID(const Handle<GameObjectReference>& refer
     }
     reference->SetValue(persistentIdentifier);
 }
+
+void ApplyShownObjectID(const Handle<GameObjectReference>& reference, int64_t identifier)
+{
+    if (reference.Valid() && GetObjectIDFromReference(reference, reference->GetPool()) == identifier)
+    {
+        return;
+    }
+    SetGameObjectReferenceFromObjectID(reference, identifier);
+}
 } // namespace Tvr

@@ -70,4 +70,8 @@ int64_t GetObjectIDFromReference(const Handle<GameObjectReference>& reference, i
 // identifier of the game object behind the unique identifier, or 0 when there is none. Identifiers come
 // from editor tools and fields, so one naming an object of another kind also stores 0.
 void SetGameObjectReferenceFromObjectID(const Handle<GameObjectReference>& reference, int64_t identifier);
+// A field's object identifier applied back: stored as above unless it is what GetObjectIDFromReference shows
+// now, when the reference keeps its value. A reference to an object out of the scene for now (deleted, the
+// deletion not yet undone) shows as no object; writing that back would lose the reference for good.
+void ApplyShownObjectID(const Handle<GameObjectReference>& reference, int64_t identifier);
 } // namespace Tvr

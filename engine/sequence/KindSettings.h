@@ -165,7 +165,7 @@ template <> struct SettingCodec<Handle<GameObjectReference>>
     }
     static void Apply(const Handle<GameObjectReference>& value, const FieldInstance& field, const FieldInfo&, int)
     {
-        SetGameObjectReferenceFromObjectID(value, field.value.objectID);
+        ApplyShownObjectID(value, field.value.objectID);
     }
 };
 
@@ -1326,7 +1326,7 @@ constexpr SettingRow<typename Traits::KindType> ReferenceListSetting(SettingTag 
             {
                 list.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
             }
-            SetGameObjectReferenceFromObjectID(list[static_cast<size_t>(i)], field.value.entries[i].value.objectID);
+            ApplyShownObjectID(list[static_cast<size_t>(i)], field.value.entries[i].value.objectID);
         }
         list.resize(std::min(list.size(), static_cast<size_t>(count)));
     };

@@ -9,8 +9,8 @@
 //   node McpUndoWalkSdkTest.mjs <tavrel-editor> <tvr-mcp-project-switch> <sample game folder> <work folder>
 //                               <tavrel-x-frames>
 // TVR_UNDO_WALK_SEEDS ("1-20" or "3,7"; "" for none) and TVR_UNDO_WALK_EDITS (edits per seed) make a longer run
-// by hand; TVR_UNDO_WALK_CASES runs only the named cases whose label holds its text; TVR_UNDO_WALK_ORIGIN adds
-// the origin's edits, a known fault not mended yet; TVR_UNDO_WALK_LOG prints each step.
+// by hand; TVR_UNDO_WALK_CASES runs only the named cases whose label holds its text; TVR_UNDO_WALK_LOG prints
+// each step.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -18,16 +18,22 @@ import { EditorHarness, freePort, programOutput, startVirtualDisplay } from "./M
 
 const [editorPath, switchPath, sampleFolder, workFolder, framesPath] = process.argv.slice(2);
 const name = "McpUndoWalkSdkTest";
-const seeds = (process.env.TVR_UNDO_WALK_SEEDS ?? "1-3,5-6").split(",").filter((part) => part !== "").flatMap((part) => {
+// The default run is sized for a busy two-core machine (about two minutes quiet) and still reaches every kind
+// of edit (checked at the end); the env vars make the long runs.
+const seeds = (process.env.TVR_UNDO_WALK_SEEDS ?? "1-6").split(",").filter((part) => part !== "").flatMap((part) => {
     const [first, last = first] = part.split("-").map(Number);
     return Array.from({ length: last - first + 1 }, (_, i) => first + i);
 });
-const editsPerSeed = Number(process.env.TVR_UNDO_WALK_EDITS ?? 100);
+const editsPerSeed = Number(process.env.TVR_UNDO_WALK_EDITS ?? 60);
+const defaultRun = process.env.TVR_UNDO_WALK_SEEDS === undefined && process.env.TVR_UNDO_WALK_EDITS === undefined;
+// The kinds of edit that made a step in some seed's walk.
+const reached = new Set();
+let kindNames = [];
 let harness = null;
 let xvfb = null;
 const limit = setTimeout(() => finish(`took longer than ${Math.round(limitSeconds())} s`), limitSeconds() * 1000);
 function limitSeconds() {
-    return Math.max(280, seeds.length * editsPerSeed * 1.5);
+    return Math.max(600, seeds.length * editsPerSeed * 1.5);
 }
 
 function finish(message) {
@@ -378,11 +384,7 @@ class Walk {
                 const all = { title: `Title ${label()}`, company: `Co ${label()}`, copyright: label(), stageWidth: rng.int(640, 1600),
                     stageHeight: rng.int(360, 900), gridUnits: rng.int(8, 64), rulerUnits: rng.int(10, 200), antiAliasing: rng.next() < 0.5,
                     firstScene: rng.pick(["Title.sne", "Shore.sne"]) };
-                // Not the origin: its change moves the open scene's content by float sums that its undo does not
-                // give back to the bit (a known fault, not yet mended).
-                if (process.env.TVR_UNDO_WALK_ORIGIN) {
-                    all.originLocation = rng.pick(["Bottom Left", "Center"]);
-                }
+                all.originLocation = rng.pick(["Bottom Left", "Center"]);
                 const chosen = Object.fromEntries(Object.entries(all).filter(() => rng.next() < 0.35));
                 return ["set_project_settings", Object.keys(chosen).length > 0 ? chosen : { company: all.company }];
             },
@@ -483,6 +485,7 @@ async function walk(label, seed, { edits = editsPerSeed, script = null } = {}) {
         state.actionKinds = actions.items.filter((item) => ["Wait", "Set Variable", "Set Enabled"].includes(item.name)).map((item) => item.typeID);
         const kinds = state.kinds();
         const names = Object.keys(kinds);
+        kindNames = names;
         const points = [await session.saved()];
         const calls = [];
         // A named case's calls come from its script, each given the answer of the one before.
@@ -490,7 +493,8 @@ async function walk(label, seed, { edits = editsPerSeed, script = null } = {}) {
         let answered = undefined;
         while (calls.length < edits) {
             state.step = calls.length + 1;
-            const call = planned ? await planned.next(answered) : { value: await kinds[state.rng.pick(names)]() };
+            const kind = planned ? null : state.rng.pick(names);
+            const call = planned ? await planned.next(answered) : { value: await kinds[kind]() };
             if (planned && call.done) {
                 break;
             }
@@ -523,6 +527,9 @@ async function walk(label, seed, { edits = editsPerSeed, script = null } = {}) {
                 continue;
             }
             calls.push(call.value);
+            if (kind !== null) {
+                reached.add(kind);
+            }
             points.push(now);
             if (process.env.TVR_UNDO_WALK_LOG) {
                 console.error(`${label} step ${calls.length}: ${tool} ${JSON.stringify(args)}`);
@@ -603,6 +610,39 @@ const cases = {
             yield ["update_action_sequence", { actionID: sequence, gameObjectID: doorway, actions: { items: [{ index, fields: [{ fieldID: field.id, value }] }] } }];
         }
     })(),
+    // The origin moved there and back, with objects moved between: each undo gives back the exact positions
+    // (the content moves by float sums, which the opposite sums do not undo to the bit).
+    "an origin moved": (session) => (async function* () {
+        const hero = (await session.json("get_game_object_list", { name: "Hero" })).items[0].persistentIdentifier;
+        yield ["set_project_settings", { originLocation: "Bottom Left" }];
+        yield ["set_game_object_transform", { persistentIdentifier: hero, x: 123.47, y: -61.13 }];
+        yield ["set_project_settings", { originLocation: "Center", company: "Tide Co" }];
+        yield ["set_project_settings", { originLocation: "Bottom Left" }];
+    })(),
+    // The Brass Key's drag checks its overlap with the door, in layer order or not. With the door deleted the
+    // toggle and its undo keep the check's reference to it (it comes back when the delete is undone), rather
+    // than writing back the "no object" the field shows.
+    "a layer order toggled": (session) => (async function* () {
+        const key = (await session.json("get_game_object_list", { name: "Brass Key" })).items[0].persistentIdentifier;
+        const draggable = (await session.json("get_game_object_components_list", { persistentIdentifier: key })).find((component) => component.name === "Draggable");
+        // The check may sit in a sequence inside the Draggable's own: every sequence of the answer is looked at.
+        const listed = await Promise.all(draggable.fields.filter((entry) => entry.type === "ACTION_OBJECT" && String(entry.value) !== "0")
+            .map((field) => session.ok("get_action_sequence", { actionID: String(field.value), gameObjectID: key })));
+        for (const [sequence, text] of listed.flatMap((answer) => JSON.parse(answer).map(([id]) => [id, answer]))) {
+            const actions = actionsOf(text, sequence);
+            const index = actions.findIndex((action) => action.kind === "Check If Objects Overlap");
+            if (index < 0) continue;
+            const order = actions[index].fields.find((entry) => entry.name === "Respect layer order");
+            assert.ok(order, JSON.stringify(actions[index]).slice(0, 400));
+            const second = actions[index].fields.find((entry) => entry.name === "Second object");
+            yield ["delete_game_object", { persistentIdentifiers: [String(second.value)] }];
+            for (const value of [!order.value, !!order.value]) {
+                yield ["update_action_sequence", { actionID: sequence, gameObjectID: key, actions: { items: [{ index, fields: [{ fieldID: order.id, value }] }] } }];
+            }
+            return;
+        }
+        assert.fail(`the Brass Key has no overlap check: ${JSON.stringify(listed).slice(0, 1500)}`);
+    })(),
     // The hero's sprite sheet changed for another image: its undo gives back the mapping it had.
     "an image file changed": (session) => (async function* () {
         const hero = (await session.json("get_game_object_list", { name: "Hero" })).items[0].persistentIdentifier;
@@ -622,6 +662,12 @@ for (const seed of seeds) {
 }
 clearTimeout(limit);
 xvfb.kill();
+const unreached = kindNames.filter((kind) => !reached.has(kind));
+if (defaultRun && unreached.length > 0) {
+    console.error(`${name}: the default walks no longer reach ${unreached.join(", ")}; give them more edits or seeds`);
+    process.exit(1);
+}
 console.log(`${name}: ok (${Object.keys(cases).length} cases, ${seeds.length} seeds, ${total} edits undone and redone, ` +
+            `${reached.size} of ${kindNames.length} kinds, ` +
             `${Math.round((Date.now() - started) / 1000)} s)`);
 process.exit(0);

@@ -215,6 +215,39 @@ TEST_F(GameObjectReferenceTest, ReferencesFromObjectIdentifiersAcceptOnlyGameObj
     Tvr::SetGameObjectReferenceFromObjectID(Handle<GameObjectReference>(), 5);
 }
 
+// A field applied back as it was shown leaves the reference alone, one to an object out of the scene
+// included; a field changed from what it showed is stored.
+TEST_F(GameObjectReferenceTest, ShownIdentifiersAppliedBackKeepTheReference)
+{
+    Handle<GameObject> inScene = Make();
+    Handle<GameObject> outside = Make(false);
+    struct Case
+    {
+        const char* name;
+        uint64_t held;
+        int64_t applied;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"an object out of the scene, shown as none", outside->GetPersistentIdentifier(), -1,
+         outside->GetPersistentIdentifier()},
+        {"an object of the scene, shown as itself", inScene->GetPersistentIdentifier(),
+         static_cast<int64_t>(inScene->GetUniqueID()), inScene->GetPersistentIdentifier()},
+        {"an object of the scene, cleared", inScene->GetPersistentIdentifier(), -1, 0},
+        {"an object out of the scene, pointed at one in it", outside->GetPersistentIdentifier(),
+         static_cast<int64_t>(inScene->GetUniqueID()), inScene->GetPersistentIdentifier()},
+        {"this object, shown as itself", 1, -2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Handle<GameObjectReference> reference = Reference(c.held);
+        Tvr::ApplyShownObjectID(reference, c.applied);
+        EXPECT_EQ(reference->GetValue(), c.expected);
+    }
+    Tvr::ApplyShownObjectID(Handle<GameObjectReference>(), 5);
+}
+
 TEST_F(GameObjectReferenceTest, MonitorRewritesInOnePass)
 {
     Handle<ReferenceMonitor> monitor = MakeMonitor();
