@@ -147,7 +147,9 @@ constexpr char kNoChoiceText[] = "-1";
     ThrowToolError(kToolUserError, "'" + text + "' is not one of the choices for " + FieldWords(info) + ".",
                    "A choice field takes one of its valueNames, or that name's zero-based index (-1, no choice, "
                    "only where the field holds no choice now).",
-                   names.empty() ? "This field has no choices right now." : "Use one of: " + names + ".");
+                   names.empty() ? "This field has no choices right now: what it picks among does not exist yet (a "
+                                   "snapshot field in a scene without snapshots). Leave it out, or make one first."
+                                 : "Use one of: " + names + ".");
 }
 
 [[noreturn]] void RefuseNoSuchObject(const std::string& text)
@@ -742,9 +744,16 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
     case FieldType::StringList:
     {
         const int32_t index = FindChoiceIndex(info, text);
-        if (index < 0)
+        // A field with no choices right now (a snapshot picker in a scene without snapshots) takes back
+        // only the place it reads; another would be stored as a choice that is not there.
+        const bool noChoices = info.choices == nullptr || info.choiceCount <= 0;
+        if (noChoices && index == instance.value.integer)
         {
-            if (instance.value.integer == -1)
+            return;
+        }
+        if (index < 0 || noChoices)
+        {
+            if (index < 0 && instance.value.integer == -1)
             {
                 return;
             }

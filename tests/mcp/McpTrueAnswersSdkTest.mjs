@@ -349,6 +349,35 @@ async function readsWrittenBack() {
     files.forEach((file, index) => assert.ok(fs.readFileSync(file).equals(before[index]), `${path.basename(file)} changed`));
 }
 
+// The snapshot an action selects, chosen among the scene's snapshots by name or place: taken and read back
+// where the scene has them (the editor lives on), refused with the reason where it has none.
+async function snapshotChoices() {
+    const snapshotField = tag("SNTO");
+    const firstAction = async (sequence, object) => JSON.parse((await json("get_action_sequence", { actionID: sequence, gameObjectID: object }))[0][1])[0]["Select Snapshot"][0].fields;
+    const eventSequence = async (object) => (await componentsOf(object)).find((component) => component.typeID === tag("EVNT")).fields.find((field) => field.type === "ACTION_OBJECT").value;
+    assert.equal(await ok("open_scene", { filename: "Lighthouse.sne" }), "OK");
+    const keeper = "5363599";
+    const sequence = await eventSequence(keeper);
+    const write = (value) => ({ actionID: sequence, gameObjectID: keeper, actions: { items: [{ index: 0, fields: [{ fieldID: snapshotField, value }] }] } });
+    for (const [value, expected] of [[1, 1], [0, 0], ["Dusk", 1], ["night", 0]]) {
+        assert.equal(await ok("update_action_sequence", write(value)), '["Updated 1 actions."]', `${value}`);
+        assert.equal((await firstAction(sequence, keeper)).find((field) => field.id === snapshotField).value, expected, `${value}`);
+    }
+    assert.match(await error("update_action_sequence", write(2)), /^USER_ERROR: '2' is not one of the choices for 'Snapshot' [^]*\nFix: Use one of: "Night", "Dusk"\./);
+    const added = { typeID: tag("SLSP"), fields: [{ fieldID: snapshotField, value: 1 }] };
+    const lantern = (await ok("create_game_object", { name: "Lantern" })).split(" ").pop();
+    await ok("add_components", { persistentIdentifier: lantern, components: { items: [{ typeID: tag("EVNT") }] } });
+    const lanternSequence = await eventSequence(lantern);
+    assert.equal(await ok("add_actions", { actionID: lanternSequence, gameObjectID: lantern, actions: { items: [added] } }), '["Added 1 actions."]');
+    assert.equal((await firstAction(lanternSequence, lantern)).find((field) => field.id === snapshotField).value, 1);
+    // A scene without snapshots has nothing to choose: the place 0 is not one.
+    assert.equal(await ok("open_scene", { filename: "Shore.sne" }), "OK");
+    const buoy = (await ok("create_game_object", { name: "Buoy" })).split(" ").pop();
+    await ok("add_components", { persistentIdentifier: buoy, components: { items: [{ typeID: tag("EVNT") }] } });
+    const none = { typeID: tag("SLSP"), fields: [{ fieldID: snapshotField, value: 0 }] };
+    assert.match(await error("add_actions", { actionID: await eventSequence(buoy), gameObjectID: buoy, actions: { items: [none] } }), /^USER_ERROR: '0' is not one of the choices for 'Snapshot' [^]*\nFix: This field has no choices right now/);
+}
+
 // Last: the answer names the port the opened project's server listens on, which is not this session's.
 async function openProjectOnAnotherPort() {
     const other = path.join(workFolder, "other", "sample-game");
@@ -366,6 +395,7 @@ async function openProjectOnAnotherPort() {
 
 await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, async (started) => {
     session = started;
+    await snapshotChoices();
     await readsWrittenBack();
     await writesThatDidNotTake();
     await placements();
