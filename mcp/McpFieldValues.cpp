@@ -57,8 +57,20 @@ size_t SkipSpace(const std::string& text)
     return at;
 }
 
-// The number at the start of the text (after white space and a sign); false when there is none, with
-// outOfRange when there is one too large for the kind.
+// Whether only white space follows `at`: a number is the whole text, never its first digits.
+bool OnlySpaceFrom(const std::string& text, size_t at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+    {
+        ++at;
+    }
+    return at == text.size();
+}
+
+// The number the text holds, whole (white space around it and a sign aside), finite, in decimal; false
+// when it holds none, with outOfRange when it holds one too large for the kind. A whole kind takes a
+// decimal point and digits after its number, which the fraction check then reads ("7.0" is 7, "12.5" is
+// refused there).
 template <class Number> bool ParseNumber(const std::string& text, Number& number, bool& outOfRange)
 {
     size_t at = SkipSpace(text);
@@ -72,6 +84,26 @@ template <class Number> bool ParseNumber(const std::string& text, Number& number
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
     outOfRange = error == std::errc::result_out_of_range;
     if (error != std::errc() || end == text.data() + at)
+    {
+        return false;
+    }
+    size_t rest = static_cast<size_t>(end - text.data());
+    if constexpr (std::is_integral_v<Number>)
+    {
+        if (rest < text.size() && text[rest] == '.')
+        {
+            ++rest;
+            while (rest < text.size() && std::isdigit(static_cast<unsigned char>(text[rest])))
+            {
+                ++rest;
+            }
+        }
+    }
+    else if (!std::isfinite(value))
+    {
+        return false;
+    }
+    if (!OnlySpaceFrom(text, rest))
     {
         return false;
     }
@@ -112,8 +144,11 @@ std::string FieldWords(const FieldInfo& info)
                                        : "it is not a number, nor the name of a variable this field can be linked to") +
                            ".",
                        std::string("This field takes ") +
-                           (integer ? "a whole number from -2147483648 to 2147483647" : "a number") +
-                           ", or the name of a variable where the field can be linked to one.",
+                           (integer ? "a whole number from -2147483648 to 2147483647, in decimal digits"
+                                    : "a finite number, in decimal (an exponent such as 1e3 allowed)") +
+                           ", as the whole text (no hexadecimal, no trailing letters" +
+                           (integer ? ", no exponent" : ", not NaN or inf") +
+                           "), or the name of a variable where the field can be linked to one.",
                        std::string("Pass ") +
                            (integer ? "a number such as \"12\" or 12" : "a number such as \"0.5\" or 0.5") +
                            ", or a variable's name.");

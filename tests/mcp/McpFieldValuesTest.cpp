@@ -333,8 +333,11 @@ TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseAreRefusedNamingTheField)
         {kCount, "abc",
          "USER_ERROR: 'abc' is not a value for 'Count' (fieldID 1, INTEGER): it is not a number, nor the name of a "
          "variable this field can be linked to.\nWhy: This field takes a whole number from -2147483648 to "
-         "2147483647, or the name of a variable where the field can be linked to one.\nFix: Pass a number such as "
-         "\"12\" or 12, or a variable's name."},
+         "2147483647, in decimal digits, as the whole text (no hexadecimal, no trailing letters, no exponent), or "
+         "the name of a variable where the field can be linked to one.\nFix: Pass a number such as \"12\" or 12, "
+         "or a variable's name."},
+        {kCount, "12px", "USER_ERROR: '12px' is not a value for 'Count' (fieldID 1, INTEGER): it is not a number"},
+        {kSpeed, "nan", "USER_ERROR: 'nan' is not a value for 'Speed' (fieldID 2, FLOAT): it is not a number"},
         {kCount, "99999999999",
          "USER_ERROR: '99999999999' is not a value for 'Count' (fieldID 1, INTEGER): it is out "
          "of range.\n"},
@@ -359,8 +362,8 @@ TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseAreRefusedNamingTheField)
             EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.text;
         }
     }
-    // Leading digits are the number; a sign is read.
-    Write(kCount, "12px");
+    // The whole text is the number, a sign and white space around it read.
+    Write(kCount, " 12 ");
     EXPECT_EQ(Field(kCount).value.integer, 12);
     Write(kCount, "-4");
     EXPECT_EQ(Field(kCount).value.integer, -4);

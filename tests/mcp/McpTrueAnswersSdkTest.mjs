@@ -148,6 +148,13 @@ async function writesThatDidNotTake() {
         ["TEXT", [{ fieldID: tag("TCSZ"), value: -0.5 }], /^USER_ERROR: '-0\.5' is not a value for 'Size' .*it has a fraction/, "TCSZ", 0],
         ["TEXT", [{ fieldID: tag("TCSZ"), value: "7.25" }], /it has a fraction/, "TCSZ", 0],
         ["TEXT", [{ fieldID: tag("TCSZ"), value: 12 }], null, "TCSZ", 12],
+        // A number as text is the whole text, in decimal, and finite; not its first digits.
+        ...["1e3", "5e2", "12abc", "0x10", "12 3"].map((text) => ["TEXT", [{ fieldID: tag("TCSZ"), value: text }], new RegExp(`^USER_ERROR: '${text}' is not a value for 'Size' .*INTEGER\\): it is not a number[^]*\\nWhy: [^]*in decimal digits, as the whole text`), "TCSZ", 12]),
+        ["TEXT", [{ fieldID: tag("TCSZ"), value: " 7.0 " }], null, "TCSZ", 7],
+        ["RDIM", [{ fieldID: tag("RDOP"), value: "0.25" }], null, "RDOP", 0.25],
+        ...["NaN", "inf", "-Infinity", "0x10", "12abc", "1e3x"].map((text) => ["RDIM", [{ fieldID: tag("RDOP"), value: text }], new RegExp(`^USER_ERROR: '${text}' is not a value for 'Opacity' .*FLOAT\\): it is not a number[^]*\\nWhy: [^]*a finite number`), "RDOP", 0.25]),
+        ["RDIM", [{ fieldID: tag("RDOP"), value: "1e39" }], /^USER_ERROR: '1e39' is not a value for 'Opacity' .*it is out of range/, "RDOP", 0.25],
+        ["RDIM", [{ fieldID: tag("RDOP"), value: "5e-1" }], null, "RDOP", 0.5],
         ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }], /^USER_ERROR: Not stored as given: 'Commands' .* kept 0 of the 2 entries given\.[^]*\nWhy: [^]*pair one to one with those of 'Actions'[^]*\nFix: Write the lists together in one call/, "NAME", undefined],
         ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }, { fieldID: tag("ACTN"), value: ["0", "0"] }], null, "NAME", ["open", "close"]],
         ["RDIM", [{ fieldID: tag("RDIP"), value: "cut.aseprite" }], /^USER_ERROR: 'cut\.aseprite' for 'Image' .* cannot be shown: its Aseprite file cannot be read\. Nothing was changed by this call\.\nWhy: Aseprite file is truncated or malformed\.\nFix: /, "RDIP", "one.aseprite"],
