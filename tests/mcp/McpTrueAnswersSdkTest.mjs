@@ -385,10 +385,26 @@ async function snapshotChoices() {
     assert.match(await error("add_actions", { actionID: await eventSequence(buoy), gameObjectID: buoy, actions: { items: [none] } }), /^USER_ERROR: '0' is not one of the choices for 'Snapshot' [^]*\nFix: This field has no choices right now/);
 }
 
-// Last: the answer names the port the opened project's server listens on, which is not this session's.
+// Last: the answer names the port the opened project's server listens on, which is not this session's. The
+// folder opens whatever its project file is called, as the editor opens it; one without a project file, with
+// several, or a project file that is not there is refused, saying why.
 async function openProjectOnAnotherPort() {
-    const other = path.join(workFolder, "other", "sample-game");
+    const other = path.join(workFolder, "other", "game");
     fs.cpSync(session.harness.sampleFolder, other, { recursive: true });
+    const empty = path.join(workFolder, "other", "empty");
+    const twice = path.join(workFolder, "other", "twice");
+    fs.mkdirSync(empty, { recursive: true });
+    fs.cpSync(session.harness.sampleFolder, twice, { recursive: true });
+    fs.copyFileSync(path.join(twice, "sample-game.tvp"), path.join(twice, "copy.tvp"));
+    const refusals = [
+        [empty, /^USER_ERROR: '[^']*empty' is not a Tavrel project folder\.\nWhy: A project folder holds a project file \(\.tvp\), whatever its name; this one holds none/],
+        [path.join(workFolder, "other", "missing"), /is not a Tavrel project folder/],
+        [twice, /^USER_ERROR: '[^']*twice' holds several project files: 'copy\.tvp', 'sample-game\.tvp'\. Nothing was opened\.\nWhy: [^]*\nFix: Open the folder in the editor/],
+        [path.join(other, "game.tvp"), /^USER_ERROR: '[^']*game\.tvp' does not exist\. Nothing was opened\.\nWhy: Its folder's project file is 'sample-game\.tvp'\./],
+    ];
+    for (const [folder, refusal] of refusals) {
+        assert.match(await error("open_project", { filename: folder }), refusal, folder);
+    }
     const port = await freePort();
     await programOutput(session.harness.switchPath, [path.join(other, "sample-game.tvp"), String(port)]);
     const thisPort = new URL(session.harness.base).port;
