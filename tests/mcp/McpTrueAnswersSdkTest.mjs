@@ -377,6 +377,26 @@ async function snapshotChoices() {
     const lanternSequence = await eventSequence(lantern);
     assert.equal(await ok("add_actions", { actionID: lanternSequence, gameObjectID: lantern, actions: { items: [added] } }), '["Added 1 actions."]');
     assert.equal((await firstAction(lanternSequence, lantern)).find((field) => field.id === snapshotField).value, 1);
+    // An action is named by its place in the sequence: one that is not there is refused with the valid
+    // places, and nothing of the call is applied; a place past the end appends, and the answer says where.
+    const places = { actionID: lanternSequence, gameObjectID: lantern };
+    const waits = async () => (await firstAction(lanternSequence, lantern)).find((field) => field.id === tag("WAIT")).value;
+    const waited = await waits();
+    const wait = (index) => ({ index, fields: [{ fieldID: tag("WAIT"), value: !waited }] });
+    const placeCases = [
+        [[wait(9)], /^USER_ERROR: 'actions\.items\[0\]\.index' 9 is not an action of the sequence\. Nothing was changed by this call\.\nWhy: [^]*the sequence has 1 action\(s\), so the valid indexes are 0 to 0\.\nFix: Read the places with get_action_sequence/],
+        [[wait(0), wait(-1)], /^USER_ERROR: 'actions\.items\[1\]\.index' -1 is not an action of the sequence\.[^]*Nothing was changed by this call\./],
+        [[wait(0), { fields: [] }], /^USER_ERROR: 'actions\.items\[1\]' has no 'index'\./],
+        [[{ index: "0", fields: [] }], /^USER_ERROR: 'actions\.items\[0\]\.index' is not a number\./],
+    ];
+    for (const [items, refusal] of placeCases) {
+        const refused = await error("update_action_sequence", { ...places, actions: { items } });
+        assert.match(refused, refusal, refused);
+        assert.equal(await waits(), waited, JSON.stringify(items));
+    }
+    assert.equal(await ok("add_actions", { ...places, atIndex: 50, actions: { items: [{ typeID: tag("SLSP") }, { typeID: tag("SLSP") }] } }), '["Added 2 actions. \'atIndex\' 50 is outside the sequence of 1 action(s), so they were appended at indexes 1 to 2."]');
+    assert.equal(await ok("add_actions", { ...places, atIndex: 1, actions: { items: [{ typeID: tag("SLSP") }] } }), '["Added 1 actions."]');
+    assert.equal(JSON.parse((await json("get_action_sequence", places))[0][1]).length, 4);
     // A scene without snapshots has nothing to choose: the place 0 is not one.
     assert.equal(await ok("open_scene", { filename: "Shore.sne" }), "OK");
     const buoy = (await ok("create_game_object", { name: "Buoy" })).split(" ").pop();
