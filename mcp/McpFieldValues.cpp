@@ -889,6 +889,18 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         break;
     }
     case FieldType::Label:
+        // What a label shows is worked out from other fields: its own text taken back changes nothing,
+        // another cannot be stored.
+        if (text != (instance.value.text != nullptr ? instance.value.text : ""))
+        {
+            ThrowToolError(kToolUserError,
+                           "'" + text + "' is not a value for " + FieldWords(info) + ": the field is read-only.",
+                           "A LABEL shows what the component works out from its other fields (it reads \"" +
+                               std::string(instance.value.text != nullptr ? instance.value.text : "") +
+                               "\" now); nothing can be written to it.",
+                           "Leave it out, or change the fields it is worked out from.");
+        }
+        return;
     case FieldType::HorizontalRule:
     case FieldType::SameLine:
         return;

@@ -152,6 +152,9 @@ async function writesThatDidNotTake() {
         ...["1e3", "5e2", "12abc", "0x10", "12 3"].map((text) => ["TEXT", [{ fieldID: tag("TCSZ"), value: text }], new RegExp(`^USER_ERROR: '${text}' is not a value for 'Size' .*INTEGER\\): it is not a number[^]*\\nWhy: [^]*in decimal digits, as the whole text`), "TCSZ", 12]),
         ["TEXT", [{ fieldID: tag("TCSZ"), value: " 7.0 " }], null, "TCSZ", 7],
         ["RDIM", [{ fieldID: tag("RDOP"), value: "0.25" }], null, "RDOP", 0.25],
+        // A label is read-only: its own text is taken back, another refused.
+        ["RDIM", [{ fieldID: tag("RDLB"), value: "16 x 16" }], null, "RDLB", "16 x 16"],
+        ["RDIM", [{ fieldID: tag("RDLB"), value: "1 x 1" }], /^USER_ERROR: '1 x 1' is not a value for 'Dimensions' \(fieldID \d+, LABEL\): the field is read-only\.[^]*\nWhy: A LABEL shows [^]*"16 x 16"[^]*\nFix: Leave it out/, "RDLB", "16 x 16"],
         ...["NaN", "inf", "-Infinity", "0x10", "12abc", "1e3x"].map((text) => ["RDIM", [{ fieldID: tag("RDOP"), value: text }], new RegExp(`^USER_ERROR: '${text}' is not a value for 'Opacity' .*FLOAT\\): it is not a number[^]*\\nWhy: [^]*a finite number`), "RDOP", 0.25]),
         ["RDIM", [{ fieldID: tag("RDOP"), value: "1e39" }], /^USER_ERROR: '1e39' is not a value for 'Opacity' .*it is out of range/, "RDOP", 0.25],
         ["RDIM", [{ fieldID: tag("RDOP"), value: "5e-1" }], null, "RDOP", 0.5],
