@@ -605,12 +605,15 @@ McpJson MakeActionItemsSchema(bool withTypeId, bool withIndex)
     entry["properties"] = McpJson::object();
     entry["properties"]["fieldID"] = {{"type", "integer"}};
     entry["properties"]["value"] = McpJson::object();
+    // Closed, as the top level is: a misspelt key would be dropped while the call reported success.
+    entry["additionalProperties"] = false;
     properties["fields"] = McpJson::object();
     properties["fields"]["type"] = "array";
     properties["fields"]["items"] = std::move(entry);
     McpJson item = McpJson::object();
     item["type"] = "object";
     item["properties"] = std::move(properties);
+    item["additionalProperties"] = false;
     McpJson items = McpJson::object();
     items["type"] = "array";
     items["items"] = std::move(item);

@@ -414,7 +414,8 @@ TEST(McpFieldValues, TheItemsSchemaDeclaresOnlyWhatTheToolReads)
     EXPECT_EQ(MakeActionItemsSchema(true, true).dump(),
               R"({"items":{"type":"array","items":{"type":"object","properties":{"typeID":{"type":"integer"},)"
               R"("index":{"type":"integer"},"fields":{"type":"array","items":{"type":"object","properties":)"
-              R"({"fieldID":{"type":"integer"},"value":{}}}}}}}})");
+              R"({"fieldID":{"type":"integer"},"value":{}},"additionalProperties":false}}},)"
+              R"("additionalProperties":false}}})");
     EXPECT_FALSE(MakeActionItemsSchema(false, true)["items"]["items"]["properties"].contains("typeID"));
     EXPECT_FALSE(MakeActionItemsSchema(true, false)["items"]["items"]["properties"].contains("index"));
     EXPECT_TRUE(IsPipedVariableValue(McpJson{{"variable", "a"}}));

@@ -400,6 +400,20 @@ async function snapshotChoices() {
     assert.equal(await ok("add_actions", { ...places, atIndex: 50, actions: { items: [{ typeID: tag("SLSP") }, { typeID: tag("SLSP") }] } }), '["Added 2 actions. \'atIndex\' 50 is outside the sequence of 1 action(s), so they were appended at indexes 1 to 2."]');
     assert.equal(await ok("add_actions", { ...places, atIndex: 1, actions: { items: [{ typeID: tag("SLSP") }] } }), '["Added 1 actions."]');
     assert.equal(JSON.parse((await json("get_action_sequence", places))[0][1]).length, 4);
+    // A key the component and action items do not declare is refused by its path, with the keys they take.
+    const closedCases = [
+        ["update_components", { persistentIdentifier: lantern, components: { items: [{ typeID: tag("EVNT"), fields: [{ fieldID: tag("ENTP"), value: 41, bogus: true }] }] } }, "components.items[0].fields[0]", "bogus", "fieldID, value"],
+        ["add_components", { persistentIdentifier: lantern, components: { items: [{ typeID: tag("TEXT"), extra: 1 }] } }, "components.items[0]", "extra", "typeID, fields"],
+        ["update_action_sequence", { ...places, actions: { items: [{ index: 0, fields: [], junk: 2 }] } }, "actions.items[0]", "junk", "index, fields"],
+        ["add_actions", { ...places, actions: { items: [{ typeID: tag("SLSP"), fields: [{ fieldID: tag("WAIT"), value: true, extra: 1 }] }] } }, "actions.items[0].fields[0]", "extra", "fieldID, value"],
+    ];
+    const componentCount = (await componentsOf(lantern)).length;
+    for (const [tool, args, where, key, keys] of closedCases) {
+        const refused = await error(tool, args);
+        assert.ok(refused.startsWith(`USER_ERROR: '${tool}' argument '${where}' has no key '${key}'.\nWhy: `) && refused.endsWith(`\nFix: use one of: ${keys}.`), refused);
+    }
+    assert.equal((await componentsOf(lantern)).length, componentCount);
+    assert.equal(JSON.parse((await json("get_action_sequence", places))[0][1]).length, 4);
     // A scene without snapshots has nothing to choose: the place 0 is not one.
     assert.equal(await ok("open_scene", { filename: "Shore.sne" }), "OK");
     const buoy = (await ok("create_game_object", { name: "Buoy" })).split(" ").pop();
