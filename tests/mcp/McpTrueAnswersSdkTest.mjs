@@ -158,7 +158,7 @@ async function writesThatDidNotTake() {
         ...["NaN", "inf", "-Infinity", "0x10", "12abc", "1e3x"].map((text) => ["RDIM", [{ fieldID: tag("RDOP"), value: text }], new RegExp(`^USER_ERROR: '${text}' is not a value for 'Opacity' .*FLOAT\\): it is not a number[^]*\\nWhy: [^]*a finite number`), "RDOP", 0.25]),
         ["RDIM", [{ fieldID: tag("RDOP"), value: "1e39" }], /^USER_ERROR: '1e39' is not a value for 'Opacity' .*it is out of range/, "RDOP", 0.25],
         ["RDIM", [{ fieldID: tag("RDOP"), value: "5e-1" }], null, "RDOP", 0.5],
-        ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }], /^USER_ERROR: Not stored as given: 'Commands' .* kept 0 of the 2 entries given\.[^]*\nWhy: [^]*pair one to one with those of 'Actions'[^]*\nFix: Write the lists together in one call/, "NAME", undefined],
+        ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }], /^USER_ERROR: Not stored as given: 'Commands' .* kept 0 of the 2 entries given\.[^]*\nWhy: [^]*pair one to one with those of 'Actions'[^]*\nFix: Write the lists together in one call/, "NAME", []],
         ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }, { fieldID: tag("ACTN"), value: ["0", "0"] }], null, "NAME", ["open", "close"]],
         ["RDIM", [{ fieldID: tag("RDIP"), value: "cut.aseprite" }], /^USER_ERROR: 'cut\.aseprite' for 'Image' .* cannot be shown: its Aseprite file cannot be read\. Nothing was changed by this call\.\nWhy: Aseprite file is truncated or malformed\.\nFix: /, "RDIP", "one.aseprite"],
         ["RDIM", [{ fieldID: tag("RDIP"), value: "huge.aseprite" }], /\nWhy: Aseprite file has a 16384x16384 canvas, larger than an image may be\.\n/, "RDIP", "one.aseprite"],
