@@ -241,7 +241,9 @@ McpJson AddActionsToSequence(const McpJson& edit)
         const uint32_t type = static_cast<uint32_t>(ReadInt32(element["typeID"]));
         if (!Tvr::IsRegisteredActionType(type))
         {
-            FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
+            FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) +
+                              "' is not a valid action ID: actions.items[" + std::to_string(j) +
+                              "].typeID names no kind of action. Use a typeID that get_action_list gives.");
         }
         ValidateFields(element, type, target.object, j);
     }

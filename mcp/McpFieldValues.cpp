@@ -187,9 +187,12 @@ constexpr char kNoChoiceText[] = "-1";
                                  : "Use one of: " + names + ".");
 }
 
-[[noreturn]] void RefuseNoSuchObject(const std::string& text)
+[[noreturn]] void RefuseNoSuchObject(const FieldInfo& info, const std::string& text)
 {
-    ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "'.");
+    ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "' for " +
+                       FieldWords(info) +
+                       ". Pass the persistent identifier of an object of the open scene, as get_game_object_list "
+                       "gives it, or \"(none)\" for no object.");
 }
 
 // A scalar action-sequence field's sequence belongs to it: only the one it holds is taken back, unchanged.
@@ -453,7 +456,9 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool imprecise
         float rgba[4];
         if (!ParseColor(text, rgba))
         {
-            ThrowInvalidParams("Invalid color parameter format: '" + text + "'.");
+            ThrowInvalidParams("Invalid color parameter format: '" + text + "' for " + FieldWords(info) +
+                               ". Pass four numbers from 0 to 1 in parentheses, red, green, blue and alpha, as a "
+                               "read gives them: \"(1, 0.5, 0.25, 1)\".");
         }
         break;
     }
@@ -480,7 +485,7 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool imprecise
             const uint64_t persistent = FieldNumber<uint64_t>(info, text);
             if (persistent != 0 && Tvr::FindObjectByPersistentId(persistent) == 0)
             {
-                RefuseNoSuchObject(text);
+                RefuseNoSuchObject(info, text);
             }
         }
         break;
@@ -821,7 +826,7 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
                 {
                     return;
                 }
-                RefuseNoSuchObject(text);
+                RefuseNoSuchObject(info, text);
             }
             instance.value.objectID = static_cast<int64_t>(object);
         }

@@ -182,7 +182,8 @@ TEST_F(McpActionToolsTest, AddChecksTheWholeBatchThenInsertsEachAsOneStep)
 {
     const int32_t steps = Steps();
     EXPECT_EQ(Error("add_actions", Edit({{{"typeID", kNotes}}, {{"typeID", 1234}}})),
-              "USER_ERROR: '1234' is not a valid action ID. Nothing was changed by this call.");
+              "USER_ERROR: '1234' is not a valid action ID: actions.items[1].typeID names no kind of action. Use a "
+              "typeID that get_action_list gives. Nothing was changed by this call.");
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(Names().size(), 3u);
 

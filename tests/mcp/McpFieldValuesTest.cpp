@@ -150,8 +150,9 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"fieldID": 1, "value": ["1"]}])", "'value' array provided for a non-array field."},
         {R"([{"fieldID": 12, "value": ["a", "b", "c", "d", "e"]}])", "Too many array elements (max 4)."},
         {R"([{"fieldID": 12, "value": "a"}])", "'value' must be an array of strings for an array field."},
-        {R"([{"fieldID": 4, "value": "1, 0.5, 0.25, 1"}])", "Invalid color parameter format: '1, 0.5, 0.25, 1'."},
-        {R"x([{"fieldID": 4, "value": "(1, 0.5, 0.25)"}])x", "Invalid color parameter format: '(1, 0.5, 0.25)'."},
+        {R"([{"fieldID": 4, "value": "1, 0.5, 0.25, 1"}])", "Invalid color parameter format: '1, 0.5, 0.25, 1' for 'Tint' (fieldID 4, COLOR). Pass four numbers from 0 "
+         "to 1 in parentheses"},
+        {R"x([{"fieldID": 4, "value": "(1, 0.5, 0.25)"}])x", "Invalid color parameter format: '(1, 0.5, 0.25)' for 'Tint' (fieldID 4, COLOR)."},
         {R"([{"fieldID": 5, "value": "Middle"}])",
          "USER_ERROR: 'Middle' is not one of the choices for 'Align' (fieldID 5, STRINGLIST).\nWhy: A choice field "
          "takes one of its valueNames, or that name's zero-based index (-1, no choice, only where the field holds no "
@@ -159,7 +160,8 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"fieldID": 5, "value": "3"}])", "USER_ERROR: '3' is not one of the choices for 'Align' (fieldID 5,"},
         {R"([{"fieldID": 5, "value": "-2"}])", "USER_ERROR: '-2' is not one of the choices for 'Align' (fieldID 5,"},
         {R"([{"fieldID": 6, "value": "yes"}])", "Invalid boolean parameter, must be 'true' or 'false': 'yes'."},
-        {R"([{"fieldID": 7, "value": "12"}])", "Invalid object reference ID parameter, no such object: '12'."},
+        {R"([{"fieldID": 7, "value": "12"}])", "Invalid object reference ID parameter, no such object: '12' for 'Target' (fieldID 7, OBJECT_REFERENCE). "
+         "Pass the persistent identifier of an object of the open scene"},
         {R"x([{"fieldID": 7, "value": "(nobody)"}])x", "Unknown special reference: '(nobody)'."},
         {R"([{"fieldID": 7, "value": "channel:Mauve"}])", "Unknown channel: 'Mauve'."},
         {R"x([{"fieldID": 7, "value": "channel:(this object)"}])x", "Unknown channel: '(this object)'."},
@@ -576,7 +578,10 @@ TEST_F(McpFieldValuesTest, ReadsOfNothingChosenAreTakenBackUnchanged)
     EXPECT_EQ(writeError(kTarget, "0"), "");
     EXPECT_EQ(Field(kTarget).value.objectID, 0);
     Field(kTarget).value.objectID = -1;
-    EXPECT_EQ(writeError(kTarget, "0"), "Invalid object reference ID parameter, no such object: '0'.");
+    EXPECT_EQ(writeError(kTarget, "0").rfind("Invalid object reference ID parameter, no such object: '0' for 'Target' "
+                                             "(fieldID 7, OBJECT_REFERENCE).",
+                                             0),
+              0u);
     EXPECT_EQ(Field(kTarget).value.objectID, -1);
 
     Field(kAnimation).value.integer = -1;

@@ -514,7 +514,7 @@ async function actionSequence() {
     assert.match(await error("remove_actions", { actionID: sequence, actions: [4] }), /^USER_ERROR: Action index 4 is out of range\. Nothing was changed by this call\.\nWhy: The sequence has 4 action\(s\)/);
     assert.deepEqual(await json("remove_actions", { actionID: sequence, actions: [0, 0, 3] }), ["Removed 2 actions."]);
     assert.equal((await listing())[0][1].length, 2);
-    assert.equal(await error("add_actions", edit([{ typeID: wait }, { typeID: 42 }])), "USER_ERROR: '42' is not a valid action ID. Nothing was changed by this call.");
+    assert.equal(await error("add_actions", edit([{ typeID: wait }, { typeID: 42 }])), "USER_ERROR: '42' is not a valid action ID: actions.items[1].typeID names no kind of action. Use a typeID that get_action_list gives. Nothing was changed by this call.");
     assert.equal((await listing())[0][1].length, 2, "a batch with a bad kind adds nothing");
 }
 
