@@ -507,7 +507,9 @@ async function actionSequence() {
 
     const waitFields = (await json("get_action_list", { typeID: wait })).items[0].fields;
     const seconds = waitFields.find((field) => field.type === "FLOAT");
-    assert.deepEqual(await json("update_action_sequence", edit([{ index: 1, fields: [{ fieldID: seconds.id, value: "2.5" }] }, { index: 99 }])), ["Updated 1 actions."]);
+    // An item naming no action refuses the whole edit: the good item is not applied either.
+    assert.match(await error("update_action_sequence", edit([{ index: 1, fields: [{ fieldID: seconds.id, value: "2.5" }] }, { index: 99 }])), /^USER_ERROR: 'actions\.items\[1\]\.index' 99 is not an action of the sequence\. Nothing was changed by this call\./);
+    assert.deepEqual(await json("update_action_sequence", edit([{ index: 1, fields: [{ fieldID: seconds.id, value: "2.5" }] }])), ["Updated 1 actions."]);
     const [[, updated]] = await json("get_action_sequence", { actionID: sequence, gameObjectID: owner });
     assert.equal(Object.values(JSON.parse(updated)[1])[0][0].fields.find((field) => field.id === seconds.id).value, 2.5);
 
