@@ -145,6 +145,9 @@ async function lists(variableId) {
         ["set_list_entry", { listIdentifier: id, entries: [] }, "USER_ERROR: 'entries' must be a non-empty array."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "string" }, "USER_ERROR: The entry is missing 'stringValue' for entry type 'string'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0 }, "USER_ERROR: The entry is missing a numeric 'value' for entry type 'value'."],
+        // A member of the wrong type is said as that, not as missing.
+        ["set_list_entry", { listIdentifier: id, entries: [{ row: 0, column: 0, value: "6" }] }, "USER_ERROR: entries[0] has 'value' as a string; it must be a number for entry type 'value'."],
+        ["set_list_entry", { listIdentifier: id, entries: [{ row: 0, column: 0, entryType: "string", stringValue: 7 }] }, "USER_ERROR: entries[0] has 'stringValue' as a whole number; it must be a string for entry type 'string'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "variable", variableIdentifier: "1" }, "USER_ERROR: The entry is missing 'variableIdentifier' and/or 'variableSource' for entry type 'variable'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "variable", variableIdentifier: "1", variableSource: "local" }, "USER_ERROR: Invalid source 'local'. Must be 'scene', 'project', 'system', 'game_object', or 'network'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "text" }, "USER_ERROR: The entry has invalid 'entryType' 'text'.\nWhy: A cell holds a number, a string, or a reference to a variable.\nFix: Use 'value', 'string', or 'variable'."],
