@@ -78,8 +78,18 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
                        "does not exist).",
                        "Pass the absolute path of the project folder, or of the .tvp file inside it.");
     }
-    if (!named.empty() && std::filesystem::path(named).filename() != std::filesystem::path(projectFiles[0]).filename() &&
-        projectFiles.size() == 1)
+    // The name is matched as its extension is, without regard to case ("Game.TVP" names "game.tvp").
+    const auto lower = [](std::string text)
+    {
+        for (char& letter : text)
+        {
+            letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        }
+        return text;
+    };
+    if (!named.empty() && projectFiles.size() == 1 &&
+        lower(std::filesystem::path(named).filename().string()) !=
+            lower(std::filesystem::path(projectFiles[0]).filename().string()))
     {
         ThrowToolError(kToolUserError, "'" + named + "' does not exist. Nothing was opened.",
                        "Its folder's project file is '" + std::filesystem::path(projectFiles[0]).filename().string() +
