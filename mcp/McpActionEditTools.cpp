@@ -227,8 +227,8 @@ void ValidateFields(const McpJson& element, uint32_t type, uint64_t contextObjec
 McpJson AddActionsToSequence(const McpJson& edit)
 {
     const SequenceEdit target = ReadSequenceEdit(edit, true, "Invalid 'actionID' parameter");
-    const int32_t base =
-        edit.contains("atIndex") && edit["atIndex"].is_number() ? ReadInt32(edit["atIndex"]) : target.list->count;
+    const int32_t startCount = target.list->count;
+    const int32_t base = edit.contains("atIndex") && edit["atIndex"].is_number() ? ReadInt32(edit["atIndex"]) : startCount;
     McpJson holder;
     const McpJson& items = ActionItems(edit, holder);
     for (size_t j = 0; j < items.size(); ++j)
@@ -241,7 +241,9 @@ McpJson AddActionsToSequence(const McpJson& edit)
         const uint32_t type = static_cast<uint32_t>(ReadInt32(element["typeID"]));
         if (!Tvr::IsRegisteredActionType(type))
         {
-            FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) + "' is not a valid action ID.");
+            FailInvalidParams("'" + std::to_string(static_cast<int32_t>(type)) +
+                              "' is not a valid action ID: actions.items[" + std::to_string(j) +
+                              "].typeID names no kind of action. Use a typeID that get_action_list gives.");
         }
         ValidateFields(element, type, target.object, j);
     }
@@ -272,7 +274,18 @@ McpJson AddActionsToSequence(const McpJson& edit)
     }
     whole.Done();
     CheckTextStored(unstored);
-    return McpJson::array({"Added " + std::to_string(count) + " actions."});
+    std::string added = "Added " + std::to_string(count) + " actions.";
+    // A place outside the sequence appends: said, so the places read back are the ones the answer gives.
+    const int32_t before = startCount;
+    if (count > 0 && (base < 0 || base > before))
+    {
+        added += " 'atIndex' " + std::to_string(base) + " is outside the sequence of " + std::to_string(before) +
+                 " action(s), so they were appended at " +
+                 (count == 1 ? "index " + std::to_string(before)
+                             : "indexes " + std::to_string(before) + " to " + std::to_string(before + count - 1)) +
+                 ".";
+    }
+    return McpJson::array({added});
 }
 
 McpJson RemoveActionsFromSequence(const McpJson& edit)
@@ -314,6 +327,22 @@ McpJson RemoveActionsFromSequence(const McpJson& edit)
     return McpJson::array({"Removed " + std::to_string(positions.size()) + " actions."});
 }
 
+[[noreturn]] void RefuseActionIndex(const McpJson& element, size_t position, int32_t actionCount)
+{
+    const std::string path = "actions.items[" + std::to_string(position) + "]";
+    const bool given = element.is_object() && element.contains("index");
+    const std::string range = actionCount > 0 ? "0 to " + std::to_string(actionCount - 1) : "none";
+    ThrowToolError(kToolUserError,
+                   !element.is_object()         ? "'" + path + "' is not an object."
+                   : !given                     ? "'" + path + "' has no 'index'."
+                   : element["index"].is_number() ? "'" + path + ".index' " + element["index"].dump() +
+                                                        " is not an action of the sequence."
+                                                  : "'" + path + ".index' is not a number.",
+                   "Each item names the action it changes by its zero-based place; the sequence has " +
+                       std::to_string(actionCount) + " action(s), so the valid indexes are " + range + ".",
+                   "Read the places with get_action_sequence; add new actions with add_actions.");
+}
+
 McpJson UpdateSequenceActions(const McpJson& edit)
 {
     const SequenceEdit target = ReadSequenceEdit(edit, true, "Invalid 'actionID' parameter");
@@ -335,7 +364,8 @@ McpJson UpdateSequenceActions(const McpJson& edit)
         int32_t index = 0;
         if (!inRange(element, index))
         {
-            continue;
+            // An item that names no action of the sequence would change nothing and still read as done.
+            RefuseActionIndex(element, j, actionCount);
         }
         Tvr::ActionList* list = Tvr::GetActionSequenceInfo(target.sequence);
         const Tvr::ActionDescription* kind = list != nullptr && list->descriptions != nullptr && index < list->count

@@ -5,6 +5,7 @@
 #include "editor/engine_ext/EditorScene.h"
 #include "editor/interface/EditorInterface.h"
 #include "editor/shell/EditorShell.h"
+#include "editor/windows/ProjectFolder.h"
 #include "mcp/McpException.h"
 #include "mcp/McpFwd.h"
 #include "mcp/McpProjectFiles.h"
@@ -13,7 +14,9 @@
 #include "mcp/ToolTaskQueue.h"
 
 #include <cctype>
-#include <fstream>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -52,7 +55,8 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
     {
         throw mcp::mcp_exception(McpErrorCode::kInvalidParams, "Missing 'filename' parameter");
     }
-    if (folder.size() > 4 && EndsWithNoCase(folder, ".tvp"))
+    const std::string named = folder.size() > 4 && EndsWithNoCase(folder, ".tvp") ? folder : std::string();
+    if (!named.empty())
     {
         const size_t separator = folder.find_last_of("/\\");
         if (separator != std::string::npos)
@@ -64,13 +68,45 @@ McpJson OpenProjectTool(const McpJson& arguments, const std::string&)
     {
         folder.pop_back();
     }
-    const size_t separator = folder.find_last_of("/\\");
-    const std::string name = separator == std::string::npos ? folder : folder.substr(separator + 1);
-    if (!std::ifstream(folder + "/" + name + ".tvp").is_open())
+    // The folder's project file as the editor's own opening finds it, whatever its name: a folder without
+    // one would open as an empty project, and one with several would wait on a question nobody answers.
+    const std::vector<std::string> projectFiles = ProjectFilesInFolder(folder);
+    if (projectFiles.empty())
     {
         ThrowToolError(kToolUserError, "'" + folder + "' is not a Tavrel project folder.",
-                       "A project folder holds a .tvp file with the folder's own name.",
+                       "A project folder holds a project file (.tvp), whatever its name; this one holds none (or "
+                       "does not exist).",
                        "Pass the absolute path of the project folder, or of the .tvp file inside it.");
+    }
+    // The name is matched as its extension is, without regard to case ("Game.TVP" names "game.tvp").
+    const auto lower = [](std::string text)
+    {
+        for (char& letter : text)
+        {
+            letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        }
+        return text;
+    };
+    if (!named.empty() && projectFiles.size() == 1 &&
+        lower(std::filesystem::path(named).filename().string()) !=
+            lower(std::filesystem::path(projectFiles[0]).filename().string()))
+    {
+        ThrowToolError(kToolUserError, "'" + named + "' does not exist. Nothing was opened.",
+                       "Its folder's project file is '" + std::filesystem::path(projectFiles[0]).filename().string() +
+                           "'.",
+                       "Pass that file, or the folder itself.");
+    }
+    if (projectFiles.size() > 1)
+    {
+        std::string names;
+        for (const std::string& file : projectFiles)
+        {
+            names += (names.empty() ? "'" : ", '") + file.substr(file.find_last_of("/\\") + 1) + "'";
+        }
+        ThrowToolError(kToolUserError, "'" + folder + "' holds several project files: " + names + ". Nothing was opened.",
+                       "A project folder holds one project file; with several the editor asks which one, which "
+                       "this tool cannot answer.",
+                       "Open the folder in the editor and choose the file, or keep one .tvp file in the folder.");
     }
     // Restarts this server with the new project's settings once this call is answered.
     EditorShell& shell = EditorShell::Get();

@@ -126,6 +126,8 @@ McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64
         }
         else
         {
+            // An empty list reads as [], so what a read gives can be written back as it is.
+            record["value"] = McpJson::array();
             for (int32_t i = 0; i < instance->entryCount && i < instance->entryCapacity; ++i)
             {
                 McpJson element = FieldValueToJson(&instance->value.entries[i], info.type, contextObject);

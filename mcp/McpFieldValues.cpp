@@ -57,8 +57,20 @@ size_t SkipSpace(const std::string& text)
     return at;
 }
 
-// The number at the start of the text (after white space and a sign); false when there is none, with
-// outOfRange when there is one too large for the kind.
+// Whether only white space follows `at`: a number is the whole text, never its first digits.
+bool OnlySpaceFrom(const std::string& text, size_t at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+    {
+        ++at;
+    }
+    return at == text.size();
+}
+
+// The number the text holds, whole (white space around it and a sign aside), finite, in decimal; false
+// when it holds none, with outOfRange when it holds one too large for the kind. A whole kind takes a
+// decimal point and digits after its number, which the fraction check then reads ("7.0" is 7, "12.5" is
+// refused there).
 template <class Number> bool ParseNumber(const std::string& text, Number& number, bool& outOfRange)
 {
     size_t at = SkipSpace(text);
@@ -72,6 +84,26 @@ template <class Number> bool ParseNumber(const std::string& text, Number& number
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
     outOfRange = error == std::errc::result_out_of_range;
     if (error != std::errc() || end == text.data() + at)
+    {
+        return false;
+    }
+    size_t rest = static_cast<size_t>(end - text.data());
+    if constexpr (std::is_integral_v<Number>)
+    {
+        if (rest < text.size() && text[rest] == '.')
+        {
+            ++rest;
+            while (rest < text.size() && std::isdigit(static_cast<unsigned char>(text[rest])))
+            {
+                ++rest;
+            }
+        }
+    }
+    else if (!std::isfinite(value))
+    {
+        return false;
+    }
+    if (!OnlySpaceFrom(text, rest))
     {
         return false;
     }
@@ -112,8 +144,11 @@ std::string FieldWords(const FieldInfo& info)
                                        : "it is not a number, nor the name of a variable this field can be linked to") +
                            ".",
                        std::string("This field takes ") +
-                           (integer ? "a whole number from -2147483648 to 2147483647" : "a number") +
-                           ", or the name of a variable where the field can be linked to one.",
+                           (integer ? "a whole number from -2147483648 to 2147483647, in decimal digits"
+                                    : "a finite number, in decimal (an exponent such as 1e3 allowed)") +
+                           ", as the whole text (no hexadecimal, no trailing letters" +
+                           (integer ? ", no exponent" : ", not NaN or inf") +
+                           "), or the name of a variable where the field can be linked to one.",
                        std::string("Pass ") +
                            (integer ? "a number such as \"12\" or 12" : "a number such as \"0.5\" or 0.5") +
                            ", or a variable's name.");
@@ -147,12 +182,17 @@ constexpr char kNoChoiceText[] = "-1";
     ThrowToolError(kToolUserError, "'" + text + "' is not one of the choices for " + FieldWords(info) + ".",
                    "A choice field takes one of its valueNames, or that name's zero-based index (-1, no choice, "
                    "only where the field holds no choice now).",
-                   names.empty() ? "This field has no choices right now." : "Use one of: " + names + ".");
+                   names.empty() ? "This field has no choices right now: what it picks among does not exist yet (a "
+                                   "snapshot field in a scene without snapshots). Leave it out, or make one first."
+                                 : "Use one of: " + names + ".");
 }
 
-[[noreturn]] void RefuseNoSuchObject(const std::string& text)
+[[noreturn]] void RefuseNoSuchObject(const FieldInfo& info, const std::string& text)
 {
-    ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "'.");
+    ThrowInvalidParams("Invalid object reference ID parameter, no such object: '" + text + "' for " +
+                       FieldWords(info) +
+                       ". Pass the persistent identifier of an object of the open scene, as get_game_object_list "
+                       "gives it, or \"(none)\" for no object.");
 }
 
 // A scalar action-sequence field's sequence belongs to it: only the one it holds is taken back, unchanged.
@@ -416,7 +456,9 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool imprecise
         float rgba[4];
         if (!ParseColor(text, rgba))
         {
-            ThrowInvalidParams("Invalid color parameter format: '" + text + "'.");
+            ThrowInvalidParams("Invalid color parameter format: '" + text + "' for " + FieldWords(info) +
+                               ". Pass four numbers from 0 to 1 in parentheses, red, green, blue and alpha, as a "
+                               "read gives them: \"(1, 0.5, 0.25, 1)\".");
         }
         break;
     }
@@ -443,7 +485,7 @@ void ValidateText(const FieldInfo& info, const std::string& text, bool imprecise
             const uint64_t persistent = FieldNumber<uint64_t>(info, text);
             if (persistent != 0 && Tvr::FindObjectByPersistentId(persistent) == 0)
             {
-                RefuseNoSuchObject(text);
+                RefuseNoSuchObject(info, text);
             }
         }
         break;
@@ -568,12 +610,15 @@ McpJson MakeActionItemsSchema(bool withTypeId, bool withIndex)
     entry["properties"] = McpJson::object();
     entry["properties"]["fieldID"] = {{"type", "integer"}};
     entry["properties"]["value"] = McpJson::object();
+    // Closed, as the top level is: a misspelt key would be dropped while the call reported success.
+    entry["additionalProperties"] = false;
     properties["fields"] = McpJson::object();
     properties["fields"]["type"] = "array";
     properties["fields"]["items"] = std::move(entry);
     McpJson item = McpJson::object();
     item["type"] = "object";
     item["properties"] = std::move(properties);
+    item["additionalProperties"] = false;
     McpJson items = McpJson::object();
     items["type"] = "array";
     items["items"] = std::move(item);
@@ -742,9 +787,16 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
     case FieldType::StringList:
     {
         const int32_t index = FindChoiceIndex(info, text);
-        if (index < 0)
+        // A field with no choices right now (a snapshot picker in a scene without snapshots) takes back
+        // only the place it reads; another would be stored as a choice that is not there.
+        const bool noChoices = info.choices == nullptr || info.choiceCount <= 0;
+        if (noChoices && index == instance.value.integer)
         {
-            if (instance.value.integer == -1)
+            return;
+        }
+        if (index < 0 || noChoices)
+        {
+            if (index < 0 && instance.value.integer == -1)
             {
                 return;
             }
@@ -774,7 +826,7 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
                 {
                     return;
                 }
-                RefuseNoSuchObject(text);
+                RefuseNoSuchObject(info, text);
             }
             instance.value.objectID = static_cast<int64_t>(object);
         }
@@ -845,6 +897,18 @@ void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::
         break;
     }
     case FieldType::Label:
+        // What a label shows is worked out from other fields: its own text taken back changes nothing,
+        // another cannot be stored.
+        if (text != (instance.value.text != nullptr ? instance.value.text : ""))
+        {
+            ThrowToolError(kToolUserError,
+                           "'" + text + "' is not a value for " + FieldWords(info) + ": the field is read-only.",
+                           "A LABEL shows what the component works out from its other fields (it reads \"" +
+                               std::string(instance.value.text != nullptr ? instance.value.text : "") +
+                               "\" now); nothing can be written to it.",
+                           "Leave it out, or change the fields it is worked out from.");
+        }
+        return;
     case FieldType::HorizontalRule:
     case FieldType::SameLine:
         return;

@@ -143,6 +143,20 @@ McpJson SetListColumnNameTool(const McpJson& arguments, const std::string&)
     return TextContent("OK");
 }
 
+// A member given with the wrong JSON type is said as that, not as missing: the client did pass it.
+[[noreturn]] void FailCellMember(const McpJson& cell, const std::string& label, const std::string& name,
+                                 const std::string& kind, const std::string& entryType)
+{
+    const std::string forType = entryType.empty() ? "" : " for entry type '" + entryType + "'";
+    if (cell.contains(name) && !cell[name].is_null())
+    {
+        FailInvalidParams(label + " has '" + name + "' as " + JsonKindName(cell[name]) + "; it must be " + kind +
+                          forType + ".");
+    }
+    FailInvalidParams(label + " is missing " + (kind == "a number" ? "a numeric '" + name + "'" : "'" + name + "'") +
+                      forType + ".");
+}
+
 void ValidateListCell(const McpJson& cell, const std::string& label)
 {
     if (!cell.is_object())
@@ -162,7 +176,7 @@ void ValidateListCell(const McpJson& cell, const std::string& label)
     {
         if (!HasNumber(cell, "value"))
         {
-            FailInvalidParams(label + " is missing a numeric 'value' for entry type 'value'.");
+            FailCellMember(cell, label, "value", "a number", "value");
         }
         return;
     }
@@ -170,7 +184,7 @@ void ValidateListCell(const McpJson& cell, const std::string& label)
     {
         if (!cell.contains("stringValue") || !cell["stringValue"].is_string())
         {
-            FailInvalidParams(label + " is missing 'stringValue' for entry type 'string'.");
+            FailCellMember(cell, label, "stringValue", "a string", "string");
         }
         return;
     }

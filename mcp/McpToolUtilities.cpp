@@ -431,7 +431,7 @@ uint64_t RequireToolObject(const McpJson& arguments)
     const uint64_t object = FindSceneObject(text);
     if (object == 0)
     {
-        ThrowObjectNotFound("Game object not found!");
+        ThrowObjectNotFound("Game object not found: " + text);
     }
     return object;
 }

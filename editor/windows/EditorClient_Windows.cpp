@@ -21,6 +21,7 @@
 #include "editor/windows/FileSystem_Windows.h"
 #include "editor/windows/ImGuiPlatform.h"
 #include "editor/windows/ImGui_BgFX.h"
+#include "editor/windows/ProjectFolder.h"
 #include "editor/windows/StageViewHost.h"
 #include "engine/app/AppRoot.h"
 #include "engine/app/FileProblems.h"
@@ -966,16 +967,7 @@ void EditorClient_Windows::OpenProjectFolder(const std::string& requested)
     }
     // The folder's own project file, whatever it is called: one opens, several are a question, none is said
     // before anything is written (the first settings change then makes one named after the folder).
-    std::vector<std::string> projectFiles;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    {
-        if (entry.path().extension() == ".tvp" && entry.is_regular_file(error))
-        {
-            projectFiles.push_back(entry.path().string());
-        }
-    }
-    std::sort(projectFiles.begin(), projectFiles.end());
+    std::vector<std::string> projectFiles = ProjectFilesInFolder(folder);
     if (projectFiles.size() > 1)
     {
         if (mDialogs == nullptr)

@@ -406,25 +406,30 @@ void SelectSnapshotAction::ReleaseMouse()
 
 const ActionDescription* SelectSnapshotAction::Describe()
 {
-    mSnapshotNameStore.clear();
-    mSnapshotNames.clear();
+    // The description is one for every Select Snapshot, so its choices live as long as it does: held by
+    // an action, they were freed with it (a temporary one made to look up the type) while the description
+    // still pointed at them.
+    static std::vector<std::string> nameStore;
+    static std::vector<const char*> names;
+    nameStore.clear();
+    names.clear();
     Handle<Scene> scene = FindCurrentScene(GetPool());
     if (scene.Valid())
     {
         for (int i = 0; i < scene->GetSnapshotCount(); ++i)
         {
             Handle<Snapshot> snapshot = scene->GetSnapshot(i);
-            mSnapshotNameStore.emplace_back(snapshot.Valid() ? SnapshotName(snapshot) : "Untitled Snapshot");
+            nameStore.emplace_back(snapshot.Valid() ? SnapshotName(snapshot) : "Untitled Snapshot");
         }
     }
-    for (const std::string& name : mSnapshotNameStore)
+    for (const std::string& name : nameStore)
     {
-        mSnapshotNames.push_back(name.c_str());
+        names.push_back(name.c_str());
     }
     static ActionDescriptionCopy<SelectSnapshotAction> description;
     FieldInfo* field = description.Field(kSNTO);
-    field->choices = mSnapshotNames.empty() ? nullptr : mSnapshotNames.data();
-    field->choiceCount = static_cast<int32_t>(mSnapshotNames.size());
+    field->choices = names.empty() ? nullptr : names.data();
+    field->choiceCount = static_cast<int32_t>(names.size());
     return description.Info();
 }
 

@@ -74,7 +74,5 @@ private:
     uint8_t mFinished = 0;
     // Set while this action holds an exclusive mouse receiver.
     uint8_t mHoldsMouse = 0;
-    std::vector<std::string> mSnapshotNameStore;
-    std::vector<const char*> mSnapshotNames;
 };
 } // namespace Tvr

@@ -182,7 +182,8 @@ TEST_F(McpActionToolsTest, AddChecksTheWholeBatchThenInsertsEachAsOneStep)
 {
     const int32_t steps = Steps();
     EXPECT_EQ(Error("add_actions", Edit({{{"typeID", kNotes}}, {{"typeID", 1234}}})),
-              "USER_ERROR: '1234' is not a valid action ID. Nothing was changed by this call.");
+              "USER_ERROR: '1234' is not a valid action ID: actions.items[1].typeID names no kind of action. Use a "
+              "typeID that get_action_list gives. Nothing was changed by this call.");
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(Names().size(), 3u);
 
@@ -193,7 +194,8 @@ TEST_F(McpActionToolsTest, AddChecksTheWholeBatchThenInsertsEachAsOneStep)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Notes", "Wait", "Quit", "Quit", "Wait"}));
     EXPECT_EQ(Steps(), steps + 2);
     edit["atIndex"] = 10;
-    EXPECT_EQ(Ok("add_actions", edit), R"(["Added 2 actions."])");
+    EXPECT_EQ(Ok("add_actions", edit), R"(["Added 2 actions. 'atIndex' 10 is outside the sequence of 5 action(s), )"
+                                       R"(so they were appended at indexes 5 to 6."])");
     EXPECT_EQ(Names().back(), "Quit");
     EXPECT_EQ(Names().size(), 7u);
 
@@ -269,13 +271,15 @@ TEST_F(McpActionToolsTest, ItemsApplyInOrderAndNameTheFailingOne)
     EXPECT_EQ(Error("remove_actions", {{"items", {5}}}), "USER_ERROR: items[0] must be an object.");
 }
 
-TEST_F(McpActionToolsTest, UpdateWritesFieldsAsOneStepPerActionAndSkipsIndexesOutside)
+TEST_F(McpActionToolsTest, UpdateWritesFieldsAsOneStepPerActionAndRefusesIndexesOutside)
 {
     const McpJson record = McpJson::parse(Ok("get_action_list", {{"typeID", kWait}}))["items"][0];
     ASSERT_FALSE(record["fields"].empty());
     const McpJson field = record["fields"][0];
     const int32_t steps = Steps();
-    EXPECT_EQ(Ok("update_action_sequence", Edit({{{"index", 99}}})), R"(["Updated 0 actions."])");
+    EXPECT_EQ(Error("update_action_sequence", Edit({{{"index", 99}}})).rfind(
+                  "USER_ERROR: 'actions.items[0].index' 99 is not an action of the sequence. Nothing was changed", 0),
+              0u);
     EXPECT_EQ(Error("update_action_sequence", Edit({{{"index", 0}, {"fields", {{"fieldID", field["id"]}}}}}))
                   .rfind("USER_ERROR", 0),
               0u);

@@ -125,7 +125,7 @@ TEST_F(McpComponentToolsTest, AddsComponentsWithTheirFieldsAsUndoableSteps)
     EXPECT_EQ(Error("add_components", {{"components", Components(McpJson::array())}}),
               "USER_ERROR: Missing 'persistentIdentifier' parameter");
     EXPECT_EQ(Error("add_components", {{"persistentIdentifier", "1"}, {"components", Components(McpJson::array())}}),
-              "USER_ERROR: Game object not found!");
+              "USER_ERROR: Game object not found: 1");
     // A text without a key is not stored: the call fails, and what it added stays.
     EXPECT_EQ(Error("add_components",
                     {{"persistentIdentifier", mId},

@@ -82,11 +82,11 @@ TEST_F(McpFieldRecordsTest, ValuesAreReadInTheFormTheWriteSideTakesBack)
     EXPECT_EQ(FieldValueToJson(&fields[5], FieldType::DynamicStringList, 0).dump(), "1");
     fields[5].value.integer = 5;
     EXPECT_EQ(FieldValueToJson(&fields[5], FieldType::DynamicStringList, 0).dump(), "5");
-    // An array field with no element in use has no value.
+    // An array field with no element in use reads as [], which the write takes back.
     fields[4].entryCount = 0;
     target = McpJson::array();
     DescribeFields(&kKind, fields, 0, target);
-    EXPECT_FALSE(target[0]["fields"][3].contains("value"));
+    EXPECT_EQ(target[0]["fields"][3]["value"].dump(), "[]");
     fields[5].dynamicChoices = nullptr;
     Tvr::FreeFields(fields, kKind);
 }

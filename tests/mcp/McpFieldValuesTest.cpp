@@ -150,8 +150,9 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"fieldID": 1, "value": ["1"]}])", "'value' array provided for a non-array field."},
         {R"([{"fieldID": 12, "value": ["a", "b", "c", "d", "e"]}])", "Too many array elements (max 4)."},
         {R"([{"fieldID": 12, "value": "a"}])", "'value' must be an array of strings for an array field."},
-        {R"([{"fieldID": 4, "value": "1, 0.5, 0.25, 1"}])", "Invalid color parameter format: '1, 0.5, 0.25, 1'."},
-        {R"x([{"fieldID": 4, "value": "(1, 0.5, 0.25)"}])x", "Invalid color parameter format: '(1, 0.5, 0.25)'."},
+        {R"([{"fieldID": 4, "value": "1, 0.5, 0.25, 1"}])", "Invalid color parameter format: '1, 0.5, 0.25, 1' for 'Tint' (fieldID 4, COLOR). Pass four numbers from 0 "
+         "to 1 in parentheses"},
+        {R"x([{"fieldID": 4, "value": "(1, 0.5, 0.25)"}])x", "Invalid color parameter format: '(1, 0.5, 0.25)' for 'Tint' (fieldID 4, COLOR)."},
         {R"([{"fieldID": 5, "value": "Middle"}])",
          "USER_ERROR: 'Middle' is not one of the choices for 'Align' (fieldID 5, STRINGLIST).\nWhy: A choice field "
          "takes one of its valueNames, or that name's zero-based index (-1, no choice, only where the field holds no "
@@ -159,7 +160,8 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"fieldID": 5, "value": "3"}])", "USER_ERROR: '3' is not one of the choices for 'Align' (fieldID 5,"},
         {R"([{"fieldID": 5, "value": "-2"}])", "USER_ERROR: '-2' is not one of the choices for 'Align' (fieldID 5,"},
         {R"([{"fieldID": 6, "value": "yes"}])", "Invalid boolean parameter, must be 'true' or 'false': 'yes'."},
-        {R"([{"fieldID": 7, "value": "12"}])", "Invalid object reference ID parameter, no such object: '12'."},
+        {R"([{"fieldID": 7, "value": "12"}])", "Invalid object reference ID parameter, no such object: '12' for 'Target' (fieldID 7, OBJECT_REFERENCE). "
+         "Pass the persistent identifier of an object of the open scene"},
         {R"x([{"fieldID": 7, "value": "(nobody)"}])x", "Unknown special reference: '(nobody)'."},
         {R"([{"fieldID": 7, "value": "channel:Mauve"}])", "Unknown channel: 'Mauve'."},
         {R"x([{"fieldID": 7, "value": "channel:(this object)"}])x", "Unknown channel: '(this object)'."},
@@ -333,8 +335,11 @@ TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseAreRefusedNamingTheField)
         {kCount, "abc",
          "USER_ERROR: 'abc' is not a value for 'Count' (fieldID 1, INTEGER): it is not a number, nor the name of a "
          "variable this field can be linked to.\nWhy: This field takes a whole number from -2147483648 to "
-         "2147483647, or the name of a variable where the field can be linked to one.\nFix: Pass a number such as "
-         "\"12\" or 12, or a variable's name."},
+         "2147483647, in decimal digits, as the whole text (no hexadecimal, no trailing letters, no exponent), or "
+         "the name of a variable where the field can be linked to one.\nFix: Pass a number such as \"12\" or 12, "
+         "or a variable's name."},
+        {kCount, "12px", "USER_ERROR: '12px' is not a value for 'Count' (fieldID 1, INTEGER): it is not a number"},
+        {kSpeed, "nan", "USER_ERROR: 'nan' is not a value for 'Speed' (fieldID 2, FLOAT): it is not a number"},
         {kCount, "99999999999",
          "USER_ERROR: '99999999999' is not a value for 'Count' (fieldID 1, INTEGER): it is out "
          "of range.\n"},
@@ -359,8 +364,8 @@ TEST_F(McpFieldValuesTest, NumberTextsThatDoNotParseAreRefusedNamingTheField)
             EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.text;
         }
     }
-    // Leading digits are the number; a sign is read.
-    Write(kCount, "12px");
+    // The whole text is the number, a sign and white space around it read.
+    Write(kCount, " 12 ");
     EXPECT_EQ(Field(kCount).value.integer, 12);
     Write(kCount, "-4");
     EXPECT_EQ(Field(kCount).value.integer, -4);
@@ -411,7 +416,8 @@ TEST(McpFieldValues, TheItemsSchemaDeclaresOnlyWhatTheToolReads)
     EXPECT_EQ(MakeActionItemsSchema(true, true).dump(),
               R"({"items":{"type":"array","items":{"type":"object","properties":{"typeID":{"type":"integer"},)"
               R"("index":{"type":"integer"},"fields":{"type":"array","items":{"type":"object","properties":)"
-              R"({"fieldID":{"type":"integer"},"value":{}}}}}}}})");
+              R"({"fieldID":{"type":"integer"},"value":{}},"additionalProperties":false}}},)"
+              R"("additionalProperties":false}}})");
     EXPECT_FALSE(MakeActionItemsSchema(false, true)["items"]["items"]["properties"].contains("typeID"));
     EXPECT_FALSE(MakeActionItemsSchema(true, false)["items"]["items"]["properties"].contains("index"));
     EXPECT_TRUE(IsPipedVariableValue(McpJson{{"variable", "a"}}));
@@ -572,7 +578,10 @@ TEST_F(McpFieldValuesTest, ReadsOfNothingChosenAreTakenBackUnchanged)
     EXPECT_EQ(writeError(kTarget, "0"), "");
     EXPECT_EQ(Field(kTarget).value.objectID, 0);
     Field(kTarget).value.objectID = -1;
-    EXPECT_EQ(writeError(kTarget, "0"), "Invalid object reference ID parameter, no such object: '0'.");
+    EXPECT_EQ(writeError(kTarget, "0").rfind("Invalid object reference ID parameter, no such object: '0' for 'Target' "
+                                             "(fieldID 7, OBJECT_REFERENCE).",
+                                             0),
+              0u);
     EXPECT_EQ(Field(kTarget).value.objectID, -1);
 
     Field(kAnimation).value.integer = -1;

@@ -194,7 +194,7 @@ TEST_F(McpObjectToolsTest, ParentsAndEnabledStates)
     };
     const Case cases[] = {
         {{{"parentIdentifier", a}}, "USER_ERROR: Missing 'persistentIdentifier' parameter"},
-        {{{"persistentIdentifier", "77"}}, "USER_ERROR: Game object not found!"},
+        {{{"persistentIdentifier", "77"}}, "USER_ERROR: Game object not found: 77"},
         {{{"persistentIdentifier", a}, {"parentIdentifier", "00"}},
          "USER_ERROR: Invalid 'parentIdentifier' parameter: no such object"},
         {{{"persistentIdentifier", a}, {"parentIdentifier", a}},

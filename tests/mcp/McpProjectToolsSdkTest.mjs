@@ -145,6 +145,9 @@ async function lists(variableId) {
         ["set_list_entry", { listIdentifier: id, entries: [] }, "USER_ERROR: 'entries' must be a non-empty array."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "string" }, "USER_ERROR: The entry is missing 'stringValue' for entry type 'string'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0 }, "USER_ERROR: The entry is missing a numeric 'value' for entry type 'value'."],
+        // A member of the wrong type is said as that, not as missing.
+        ["set_list_entry", { listIdentifier: id, entries: [{ row: 0, column: 0, value: "6" }] }, "USER_ERROR: entries[0] has 'value' as a string; it must be a number for entry type 'value'."],
+        ["set_list_entry", { listIdentifier: id, entries: [{ row: 0, column: 0, entryType: "string", stringValue: 7 }] }, "USER_ERROR: entries[0] has 'stringValue' as a whole number; it must be a string for entry type 'string'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "variable", variableIdentifier: "1" }, "USER_ERROR: The entry is missing 'variableIdentifier' and/or 'variableSource' for entry type 'variable'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "variable", variableIdentifier: "1", variableSource: "local" }, "USER_ERROR: Invalid source 'local'. Must be 'scene', 'project', 'system', 'game_object', or 'network'."],
         ["set_list_entry", { listIdentifier: id, row: 0, column: 0, entryType: "text" }, "USER_ERROR: The entry has invalid 'entryType' 'text'.\nWhy: A cell holds a number, a string, or a reference to a variable.\nFix: Use 'value', 'string', or 'variable'."],
@@ -507,14 +510,16 @@ async function actionSequence() {
 
     const waitFields = (await json("get_action_list", { typeID: wait })).items[0].fields;
     const seconds = waitFields.find((field) => field.type === "FLOAT");
-    assert.deepEqual(await json("update_action_sequence", edit([{ index: 1, fields: [{ fieldID: seconds.id, value: "2.5" }] }, { index: 99 }])), ["Updated 1 actions."]);
+    // An item naming no action refuses the whole edit: the good item is not applied either.
+    assert.match(await error("update_action_sequence", edit([{ index: 1, fields: [{ fieldID: seconds.id, value: "2.5" }] }, { index: 99 }])), /^USER_ERROR: 'actions\.items\[1\]\.index' 99 is not an action of the sequence\. Nothing was changed by this call\./);
+    assert.deepEqual(await json("update_action_sequence", edit([{ index: 1, fields: [{ fieldID: seconds.id, value: "2.5" }] }])), ["Updated 1 actions."]);
     const [[, updated]] = await json("get_action_sequence", { actionID: sequence, gameObjectID: owner });
     assert.equal(Object.values(JSON.parse(updated)[1])[0][0].fields.find((field) => field.id === seconds.id).value, 2.5);
 
     assert.match(await error("remove_actions", { actionID: sequence, actions: [4] }), /^USER_ERROR: Action index 4 is out of range\. Nothing was changed by this call\.\nWhy: The sequence has 4 action\(s\)/);
     assert.deepEqual(await json("remove_actions", { actionID: sequence, actions: [0, 0, 3] }), ["Removed 2 actions."]);
     assert.equal((await listing())[0][1].length, 2);
-    assert.equal(await error("add_actions", edit([{ typeID: wait }, { typeID: 42 }])), "USER_ERROR: '42' is not a valid action ID. Nothing was changed by this call.");
+    assert.equal(await error("add_actions", edit([{ typeID: wait }, { typeID: 42 }])), "USER_ERROR: '42' is not a valid action ID: actions.items[1].typeID names no kind of action. Use a typeID that get_action_list gives. Nothing was changed by this call.");
     assert.equal((await listing())[0][1].length, 2, "a batch with a bad kind adds nothing");
 }
 

@@ -74,7 +74,7 @@ async function streamableSession(base, projectFolder) {
     assert.equal(
         textOf(refused),
         "USER_ERROR: '/no/such/folder' is not a Tavrel project folder.\n" +
-            "Why: A project folder holds a .tvp file with the folder's own name.\n" +
+            "Why: A project folder holds a project file (.tvp), whatever its name; this one holds none (or does not exist).\n" +
             "Fix: Pass the absolute path of the project folder, or of the .tvp file inside it.",
     );
     const undeclared = await client.callTool({ name: "open_project", arguments: { folder: "/tmp" } });

@@ -55,7 +55,7 @@ async function objectsAndArrangement() {
     // Bad input: nothing changes and the call fails with its text.
     const before = await ok("get_game_object_list", { includeDetails: true, includeTransform: true });
     assert.equal(await error("set_game_object_parent", { persistentIdentifier: door, parentIdentifier: hinge }), "USER_ERROR: Failed to set parent (an object cannot be parented to its own descendant)");
-    assert.equal(await error("set_game_object_parent", { persistentIdentifier: copyA }), "USER_ERROR: Game object not found!");
+    assert.equal(await error("set_game_object_parent", { persistentIdentifier: copyA }), `USER_ERROR: Game object not found: ${copyA}`);
     assert.match(await error("set_game_object_draw_order", { persistentIdentifiers: [door, door], layer: 1 }), /^USER_ERROR: 'persistentIdentifiers' lists the same object more than once\./);
     assert.match(await error("set_game_object_transform", { objects: [{ persistentIdentifier: door, x: 5 }, { persistentIdentifier: copyA, x: 6 }] }), new RegExp(`^USER_ERROR: Game object not found: ${copyA}$`));
     assert.match(await error("create_snippet", { persistentIdentifier: door, filename: "/tmp/door.snip" }), /is not a path inside the project/);
@@ -125,7 +125,7 @@ async function componentsRoundTrip() {
     assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, index: 999, fields: [] }] } }), / at index 999\./);
     assert.match(await error("add_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1112888404 }] } }), /^USER_ERROR: Component 'Button' cannot be added directly\./);
     assert.match(await error("remove_components", { persistentIdentifier: probe, components: ["1413830740"] }), /Each entry must be a typeID/);
-    assert.equal(await error("add_components", { persistentIdentifier: "12", components: { items: [] } }), "USER_ERROR: Game object not found!");
+    assert.equal(await error("add_components", { persistentIdentifier: "12", components: { items: [] } }), "USER_ERROR: Game object not found: 12");
     assert.deepEqual(await json("get_game_object_components_list", { persistentIdentifier: probe }), read);
 
     const described = insertable.filter((kind) => "fields" in kind);

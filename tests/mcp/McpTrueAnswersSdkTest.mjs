@@ -148,7 +148,17 @@ async function writesThatDidNotTake() {
         ["TEXT", [{ fieldID: tag("TCSZ"), value: -0.5 }], /^USER_ERROR: '-0\.5' is not a value for 'Size' .*it has a fraction/, "TCSZ", 0],
         ["TEXT", [{ fieldID: tag("TCSZ"), value: "7.25" }], /it has a fraction/, "TCSZ", 0],
         ["TEXT", [{ fieldID: tag("TCSZ"), value: 12 }], null, "TCSZ", 12],
-        ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }], /^USER_ERROR: Not stored as given: 'Commands' .* kept 0 of the 2 entries given\.[^]*\nWhy: [^]*pair one to one with those of 'Actions'[^]*\nFix: Write the lists together in one call/, "NAME", undefined],
+        // A number as text is the whole text, in decimal, and finite; not its first digits.
+        ...["1e3", "5e2", "12abc", "0x10", "12 3"].map((text) => ["TEXT", [{ fieldID: tag("TCSZ"), value: text }], new RegExp(`^USER_ERROR: '${text}' is not a value for 'Size' .*INTEGER\\): it is not a number[^]*\\nWhy: [^]*in decimal digits, as the whole text`), "TCSZ", 12]),
+        ["TEXT", [{ fieldID: tag("TCSZ"), value: " 7.0 " }], null, "TCSZ", 7],
+        ["RDIM", [{ fieldID: tag("RDOP"), value: "0.25" }], null, "RDOP", 0.25],
+        // A label is read-only: its own text is taken back, another refused.
+        ["RDIM", [{ fieldID: tag("RDLB"), value: "16 x 16" }], null, "RDLB", "16 x 16"],
+        ["RDIM", [{ fieldID: tag("RDLB"), value: "1 x 1" }], /^USER_ERROR: '1 x 1' is not a value for 'Dimensions' \(fieldID \d+, LABEL\): the field is read-only\.[^]*\nWhy: A LABEL shows [^]*"16 x 16"[^]*\nFix: Leave it out/, "RDLB", "16 x 16"],
+        ...["NaN", "inf", "-Infinity", "0x10", "12abc", "1e3x"].map((text) => ["RDIM", [{ fieldID: tag("RDOP"), value: text }], new RegExp(`^USER_ERROR: '${text}' is not a value for 'Opacity' .*FLOAT\\): it is not a number[^]*\\nWhy: [^]*a finite number`), "RDOP", 0.25]),
+        ["RDIM", [{ fieldID: tag("RDOP"), value: "1e39" }], /^USER_ERROR: '1e39' is not a value for 'Opacity' .*it is out of range/, "RDOP", 0.25],
+        ["RDIM", [{ fieldID: tag("RDOP"), value: "5e-1" }], null, "RDOP", 0.5],
+        ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }], /^USER_ERROR: Not stored as given: 'Commands' .* kept 0 of the 2 entries given\.[^]*\nWhy: [^]*pair one to one with those of 'Actions'[^]*\nFix: Write the lists together in one call/, "NAME", []],
         ["ACTL", [{ fieldID: tag("NAME"), value: ["open", "close"] }, { fieldID: tag("ACTN"), value: ["0", "0"] }], null, "NAME", ["open", "close"]],
         ["RDIM", [{ fieldID: tag("RDIP"), value: "cut.aseprite" }], /^USER_ERROR: 'cut\.aseprite' for 'Image' .* cannot be shown: its Aseprite file cannot be read\. Nothing was changed by this call\.\nWhy: Aseprite file is truncated or malformed\.\nFix: /, "RDIP", "one.aseprite"],
         ["RDIM", [{ fieldID: tag("RDIP"), value: "huge.aseprite" }], /\nWhy: Aseprite file has a 16384x16384 canvas, larger than an image may be\.\n/, "RDIP", "one.aseprite"],
@@ -349,10 +359,89 @@ async function readsWrittenBack() {
     files.forEach((file, index) => assert.ok(fs.readFileSync(file).equals(before[index]), `${path.basename(file)} changed`));
 }
 
-// Last: the answer names the port the opened project's server listens on, which is not this session's.
+// The snapshot an action selects, chosen among the scene's snapshots by name or place: taken and read back
+// where the scene has them (the editor lives on), refused with the reason where it has none.
+async function snapshotChoices() {
+    const snapshotField = tag("SNTO");
+    const firstAction = async (sequence, object) => JSON.parse((await json("get_action_sequence", { actionID: sequence, gameObjectID: object }))[0][1])[0]["Select Snapshot"][0].fields;
+    const eventSequence = async (object) => (await componentsOf(object)).find((component) => component.typeID === tag("EVNT")).fields.find((field) => field.type === "ACTION_OBJECT").value;
+    assert.equal(await ok("open_scene", { filename: "Lighthouse.sne" }), "OK");
+    const keeper = "5363599";
+    const sequence = await eventSequence(keeper);
+    const write = (value) => ({ actionID: sequence, gameObjectID: keeper, actions: { items: [{ index: 0, fields: [{ fieldID: snapshotField, value }] }] } });
+    for (const [value, expected] of [[1, 1], [0, 0], ["Dusk", 1], ["night", 0]]) {
+        assert.equal(await ok("update_action_sequence", write(value)), '["Updated 1 actions."]', `${value}`);
+        assert.equal((await firstAction(sequence, keeper)).find((field) => field.id === snapshotField).value, expected, `${value}`);
+    }
+    assert.match(await error("update_action_sequence", write(2)), /^USER_ERROR: '2' is not one of the choices for 'Snapshot' [^]*\nFix: Use one of: "Night", "Dusk"\./);
+    const added = { typeID: tag("SLSP"), fields: [{ fieldID: snapshotField, value: 1 }] };
+    const lantern = (await ok("create_game_object", { name: "Lantern" })).split(" ").pop();
+    await ok("add_components", { persistentIdentifier: lantern, components: { items: [{ typeID: tag("EVNT") }] } });
+    const lanternSequence = await eventSequence(lantern);
+    assert.equal(await ok("add_actions", { actionID: lanternSequence, gameObjectID: lantern, actions: { items: [added] } }), '["Added 1 actions."]');
+    assert.equal((await firstAction(lanternSequence, lantern)).find((field) => field.id === snapshotField).value, 1);
+    // An action is named by its place in the sequence: one that is not there is refused with the valid
+    // places, and nothing of the call is applied; a place past the end appends, and the answer says where.
+    const places = { actionID: lanternSequence, gameObjectID: lantern };
+    const waits = async () => (await firstAction(lanternSequence, lantern)).find((field) => field.id === tag("WAIT")).value;
+    const waited = await waits();
+    const wait = (index) => ({ index, fields: [{ fieldID: tag("WAIT"), value: !waited }] });
+    const placeCases = [
+        [[wait(9)], /^USER_ERROR: 'actions\.items\[0\]\.index' 9 is not an action of the sequence\. Nothing was changed by this call\.\nWhy: [^]*the sequence has 1 action\(s\), so the valid indexes are 0 to 0\.\nFix: Read the places with get_action_sequence/],
+        [[wait(0), wait(-1)], /^USER_ERROR: 'actions\.items\[1\]\.index' -1 is not an action of the sequence\.[^]*Nothing was changed by this call\./],
+        [[wait(0), { fields: [] }], /^USER_ERROR: 'actions\.items\[1\]' has no 'index'\./],
+        [[{ index: "0", fields: [] }], /^USER_ERROR: 'actions\.items\[0\]\.index' is not a number\./],
+    ];
+    for (const [items, refusal] of placeCases) {
+        const refused = await error("update_action_sequence", { ...places, actions: { items } });
+        assert.match(refused, refusal, refused);
+        assert.equal(await waits(), waited, JSON.stringify(items));
+    }
+    assert.equal(await ok("add_actions", { ...places, atIndex: 50, actions: { items: [{ typeID: tag("SLSP") }, { typeID: tag("SLSP") }] } }), '["Added 2 actions. \'atIndex\' 50 is outside the sequence of 1 action(s), so they were appended at indexes 1 to 2."]');
+    assert.equal(await ok("add_actions", { ...places, atIndex: 1, actions: { items: [{ typeID: tag("SLSP") }] } }), '["Added 1 actions."]');
+    assert.equal(JSON.parse((await json("get_action_sequence", places))[0][1]).length, 4);
+    // A key the component and action items do not declare is refused by its path, with the keys they take.
+    const closedCases = [
+        ["update_components", { persistentIdentifier: lantern, components: { items: [{ typeID: tag("EVNT"), fields: [{ fieldID: tag("ENTP"), value: 41, bogus: true }] }] } }, "components.items[0].fields[0]", "bogus", "fieldID, value"],
+        ["add_components", { persistentIdentifier: lantern, components: { items: [{ typeID: tag("TEXT"), extra: 1 }] } }, "components.items[0]", "extra", "typeID, fields"],
+        ["update_action_sequence", { ...places, actions: { items: [{ index: 0, fields: [], junk: 2 }] } }, "actions.items[0]", "junk", "index, fields"],
+        ["add_actions", { ...places, actions: { items: [{ typeID: tag("SLSP"), fields: [{ fieldID: tag("WAIT"), value: true, extra: 1 }] }] } }, "actions.items[0].fields[0]", "extra", "fieldID, value"],
+    ];
+    const componentCount = (await componentsOf(lantern)).length;
+    for (const [tool, args, where, key, keys] of closedCases) {
+        const refused = await error(tool, args);
+        assert.ok(refused.startsWith(`USER_ERROR: '${tool}' argument '${where}' has no key '${key}'.\nWhy: `) && refused.endsWith(`\nFix: use one of: ${keys}.`), refused);
+    }
+    assert.equal((await componentsOf(lantern)).length, componentCount);
+    assert.equal(JSON.parse((await json("get_action_sequence", places))[0][1]).length, 4);
+    // A scene without snapshots has nothing to choose: the place 0 is not one.
+    assert.equal(await ok("open_scene", { filename: "Shore.sne" }), "OK");
+    const buoy = (await ok("create_game_object", { name: "Buoy" })).split(" ").pop();
+    await ok("add_components", { persistentIdentifier: buoy, components: { items: [{ typeID: tag("EVNT") }] } });
+    const none = { typeID: tag("SLSP"), fields: [{ fieldID: snapshotField, value: 0 }] };
+    assert.match(await error("add_actions", { actionID: await eventSequence(buoy), gameObjectID: buoy, actions: { items: [none] } }), /^USER_ERROR: '0' is not one of the choices for 'Snapshot' [^]*\nFix: This field has no choices right now/);
+}
+
+// Last: the answer names the port the opened project's server listens on, which is not this session's. The
+// folder opens whatever its project file is called, as the editor opens it; one without a project file, with
+// several, or a project file that is not there is refused, saying why.
 async function openProjectOnAnotherPort() {
-    const other = path.join(workFolder, "other", "sample-game");
+    const other = path.join(workFolder, "other", "game");
     fs.cpSync(session.harness.sampleFolder, other, { recursive: true });
+    const empty = path.join(workFolder, "other", "empty");
+    const twice = path.join(workFolder, "other", "twice");
+    fs.mkdirSync(empty, { recursive: true });
+    fs.cpSync(session.harness.sampleFolder, twice, { recursive: true });
+    fs.copyFileSync(path.join(twice, "sample-game.tvp"), path.join(twice, "copy.tvp"));
+    const refusals = [
+        [empty, /^USER_ERROR: '[^']*empty' is not a Tavrel project folder\.\nWhy: A project folder holds a project file \(\.tvp\), whatever its name; this one holds none/],
+        [path.join(workFolder, "other", "missing"), /is not a Tavrel project folder/],
+        [twice, /^USER_ERROR: '[^']*twice' holds several project files: 'copy\.tvp', 'sample-game\.tvp'\. Nothing was opened\.\nWhy: [^]*\nFix: Open the folder in the editor/],
+        [path.join(other, "game.tvp"), /^USER_ERROR: '[^']*game\.tvp' does not exist\. Nothing was opened\.\nWhy: Its folder's project file is 'sample-game\.tvp'\./],
+    ];
+    for (const [folder, refusal] of refusals) {
+        assert.match(await error("open_project", { filename: folder }), refusal, folder);
+    }
     const port = await freePort();
     await programOutput(session.harness.switchPath, [path.join(other, "sample-game.tvp"), String(port)]);
     const thisPort = new URL(session.harness.base).port;
@@ -366,6 +455,7 @@ async function openProjectOnAnotherPort() {
 
 await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, async (started) => {
     session = started;
+    await snapshotChoices();
     await readsWrittenBack();
     await writesThatDidNotTake();
     await placements();
