@@ -418,8 +418,9 @@ TEST_F(AudioSetTest, BoundsOutsideTheirRangeAreKeptWithinIt)
 // A set whose sound is missing hands it out again and again: the missing file is said once, not once a sound.
 TEST_F(AudioSetTest, AMissingSoundIsSaidOnce)
 {
-    Handle<AudioSetAsset> set = NewSet({"gone.wav"});
+    // Listening before the set is made: its first sound may be asked for, and said missing, at once.
     Fx::LogCapture log;
+    Handle<AudioSetAsset> set = NewSet({"gone.wav"});
     for (int i = 0; i < 257; ++i)
     {
         const Handle<SoundAsset> sound = set->GetNextSound();
