@@ -6,6 +6,8 @@
 #include "editor/undo/UndoManager.h"
 #include "editor/windows/Shortcuts.h"
 #include "engine/app/AppRoot.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
@@ -17,6 +19,7 @@
 #include "tests/support/ArchiveBytes.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "editor/engine_ext/EditorProcessors.h"
 
@@ -550,6 +553,81 @@ TEST_F(QuestionBoxTest, QuittingStaysForTheQuestionItsSaveAsked)
     EXPECT_NE(cut, Tvr::Test::ReadWholeFile(projectFile)) << "Yes did not write the project file";
     EXPECT_TRUE(mClient->IsRunning());
     ClientCommon_Windows::SetSaveScene(nullptr);
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
+}
+
+// No or Cancel to writing over a damaged text database keeps the changes unsaved: the mark stays, the next save
+// asks again, and quitting asks; Yes writes the file and the changes are saved.
+TEST_F(QuestionBoxTest, ARefusedWriteOverADamagedFileLeavesTheChangesUnsaved)
+{
+    const std::string textFile = mProject + "/Text Database.txt";
+    std::ofstream(textFile, std::ios::binary | std::ios::app) << "\xe9t\xe9\n";
+    const std::string damaged = Tvr::Test::ReadWholeFile(textFile);
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    Frame(3);
+    if (WindowActive("Alert"))
+    {
+        const ImVec2 ok = AlertButton(0);
+        Click(ok.x, ok.y);
+        Frame(2);
+    }
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    operations.projectDataUnsaved = &Tvr::ProjectDataDiffersFromFiles;
+    EditorClient_Windows::SetSceneOperations(operations);
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    mClient->MarkSceneSaved();
+    Tvr::Handle<Tvr::TextDatabase> texts = Tvr::FindCurrentAppRoot()->GetTextDatabaseManager()->GetCurrentTextDatabase();
+    ASSERT_TRUE(texts.Valid());
+    texts->SetText("Shore Hint", "The door is locked. Bring the brass key to it. Hurry.");
+    Move(25.0f);
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+
+    // No by its button, then Cancel by Escape: each time the save asks, and nothing counts as saved.
+    for (const int key : {0, 0x1B})
+    {
+        Chord({kControl}, 'S');
+        Frame(3);
+        ASSERT_NE(nullptr, Box()) << "the save did not ask (key " << key << ")";
+        EXPECT_STREQ("Damaged File##tvr_question", Box()->Name);
+        if (key == 0)
+        {
+            const ImVec2 no = Button(Box(), 1);
+            Click(no.x, no.y);
+        }
+        else
+        {
+            Key(key, true);
+            Key(key, false);
+        }
+        Frame(2);
+        EXPECT_EQ(nullptr, Box());
+        EXPECT_TRUE(mClient->HasUnsavedChanges()) << "a refused write was counted as saved (key " << key << ")";
+        EXPECT_EQ(damaged, Tvr::Test::ReadWholeFile(textFile));
+    }
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    Send(close);
+    Frame(3);
+    ASSERT_NE(nullptr, Box()) << "quitting asked nothing";
+    EXPECT_STREQ("Unsaved Changes##tvr_question", Box()->Name);
+    const ImVec2 cancel = Button(Box(), 2);
+    Click(cancel.x, cancel.y);
+    Frame(2);
+    ASSERT_TRUE(mClient->IsRunning());
+
+    Chord({kControl}, 'S');
+    Frame(3);
+    ASSERT_NE(nullptr, Box());
+    Key(0x0D, true);
+    Key(0x0D, false);
+    Frame(3);
+    EXPECT_NE(std::string::npos, Tvr::Test::ReadWholeFile(textFile).find("Bring the brass key to it. Hurry."))
+        << "Yes did not write the text database";
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
     ClientCommon_Windows::SetCheckpointSource(nullptr);
     EditorClient_Windows::SetSceneOperations({});
 }
