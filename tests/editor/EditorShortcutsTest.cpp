@@ -376,6 +376,42 @@ TEST_F(QuestionBoxTest, AQuestionLiesInsideTheWindowWrappedAndKeepsTheKeys)
     EXPECT_GT(Tvr::GetSelectionCount(), 0) << "the keys did not come back once it was answered";
 }
 
+// The stage's own keys (the arrows nudge, Delete and Backspace delete the selection) do nothing behind a question;
+// once it is answered they act again.
+TEST_F(QuestionBoxTest, StageKeysDoNothingBehindAQuestion)
+{
+    Chord({kControl}, 'A');
+    ASSERT_GT(Tvr::GetSelectionCount(), 0);
+    const std::vector<unsigned char> before = SceneBytes();
+    const auto undoTitle = []
+    {
+        const char* title = Tvr::GetUndoTitle();
+        return std::string(title != nullptr ? title : "");
+    };
+    const std::string undo = undoTitle();
+    Ask();
+    ASSERT_NE(nullptr, Box());
+    for (const int key : {0x25, 0x26, 0x27, 0x28, 0x2E, 0x08})
+    {
+        Key(key, true);
+        Frame(3);
+        Key(key, false);
+        Frame(2);
+        EXPECT_EQ(before, SceneBytes()) << "key " << key << " acted behind the question";
+        EXPECT_EQ(undo, undoTitle()) << "key " << key << " made an undo step behind the question";
+    }
+    EXPECT_TRUE(answers.empty()) << "a stage key answered the question";
+    const ImVec2 cancel = Button(Box(), 2);
+    Click(cancel.x, cancel.y);
+    Frame(2);
+    ASSERT_EQ(nullptr, Box());
+    Key(0x2E, true);
+    Frame(2);
+    Key(0x2E, false);
+    Frame(2);
+    EXPECT_NE(before, SceneBytes()) << "Delete did not come back once the question was answered";
+}
+
 // Enter answers Yes and Escape Cancel; a click on each button gives its answer, once.
 TEST_F(QuestionBoxTest, KeysAndClicksAnswer)
 {
