@@ -433,8 +433,11 @@ void VariablePickerCombo(FolderTree& tree, VariablePickerState& state, const std
                   outPath);
         EditorWidgets::EndCombo();
     }
+    // Only this picker's own menus close: an Escape meant for a question or alert opened over the pane is
+    // that window's answer, not a reason to close it.
+    const ImGuiID ownPopup = ImHashStr("##ComboPopup", 0, ImGui::GetID(id.c_str()));
     if ((ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), true) || state.closeAll) &&
-        ImGui::IsPopupOpen(static_cast<ImGuiID>(0), ImGuiPopupFlags_AnyPopupId))
+        ImGui::IsPopupOpen(ownPopup, ImGuiPopupFlags_None))
     {
         ImGui::ClosePopupsOverWindow(ImGui::GetCurrentWindow(), true);
         state.openPath.clear();

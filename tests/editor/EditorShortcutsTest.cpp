@@ -412,6 +412,32 @@ TEST_F(QuestionBoxTest, StageKeysDoNothingBehindAQuestion)
     EXPECT_NE(before, SceneBytes()) << "Delete did not come back once the question was answered";
 }
 
+// Escape answers Cancel with an object selected too (its Inspector's pickers close only their own menus), and an
+// alert's one button (OK) answers Return and Escape.
+TEST_F(QuestionBoxTest, EscapeAnswersWithASelectionAndAnAlertsOkTakesReturnAndEscape)
+{
+    Chord({kControl}, 'A');
+    ASSERT_GT(Tvr::GetSelectionCount(), 0);
+    Ask();
+    ASSERT_NE(nullptr, Box());
+    Key(0x1B, true);
+    Key(0x1B, false);
+    Frame(2);
+    EXPECT_EQ(std::vector<HostDialogs::Answer>{HostDialogs::Answer::Cancel}, answers);
+    EXPECT_EQ(nullptr, Box());
+
+    for (const int key : {0x0D, 0x1B})
+    {
+        ShowAlert("Something to read", "OK", nullptr);
+        Frame(3);
+        ASSERT_TRUE(WindowActive("Alert"));
+        Key(key, true);
+        Key(key, false);
+        Frame(3);
+        EXPECT_FALSE(WindowActive("Alert")) << "key " << key << " did not answer the alert's OK";
+    }
+}
+
 // Enter answers Yes and Escape Cancel; a click on each button gives its answer, once.
 TEST_F(QuestionBoxTest, KeysAndClicksAnswer)
 {
