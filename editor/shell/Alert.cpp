@@ -206,6 +206,15 @@ void ModalDialog::DrawContents(const uint16_t*)
     }
     buttonsRect[2] = ImGui::GetItemRectMax().x;
     buttonsRect[3] = ImGui::GetItemRectMax().y;
+    // An alert with its one button (OK) is answered by Return and Escape too, from the frame after it
+    // appeared (the key that raised it is not its answer). With more buttons a key would have to guess which.
+    if (chosen < 0 && count == 1 && textInputs.empty() && !ImGui::IsWindowAppearing() &&
+        (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false) ||
+         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)))
+    {
+        chosen = 0;
+    }
     hovered = ImGui::IsWindowHovered();
     focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
     if (chosen >= 0)

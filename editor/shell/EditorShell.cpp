@@ -353,9 +353,18 @@ void EditRefreshUnlessPlaying()
     }
 }
 
+// A question, file dialog or alert is open: it has every key, and nothing behind it (the stage, the panes, the
+// shortcuts) acts on them.
+bool ModalHasInput()
+{
+    const EditorShell& shell = EditorShell::Get();
+    return (shell.hostDialogOpen != nullptr && shell.hostDialogOpen()) ||
+           (ImGui::GetCurrentContext() != nullptr && ImGui::GetTopMostPopupModal() != nullptr);
+}
+
 bool KeyboardCaptured()
 {
-    return TextFieldHasKeyboard() || EditorShell::Get().keyboardClaimed;
+    return TextFieldHasKeyboard() || EditorShell::Get().keyboardClaimed || ModalHasInput();
 }
 
 void CheckpointAdded(const char* title)
@@ -1013,13 +1022,9 @@ void EditorShell::RunAfterMenusClose(void (*command)(uint64_t), uint64_t argumen
 
 void EditorShell::DispatchShortcuts()
 {
-    if (ImGui::GetCurrentContext() == nullptr || (hostDialogOpen != nullptr && hostDialogOpen()))
-    {
-        return;
-    }
     // A modal question or alert has the keys: nothing acts on the scene or the project behind it (its own text
     // fields still take their editing keys).
-    if (ImGui::GetTopMostPopupModal() != nullptr)
+    if (ImGui::GetCurrentContext() == nullptr || ModalHasInput())
     {
         return;
     }

@@ -433,8 +433,13 @@ void VariablePickerCombo(FolderTree& tree, VariablePickerState& state, const std
                   outPath);
         EditorWidgets::EndCombo();
     }
-    if ((ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), true) || state.closeAll) &&
-        ImGui::IsPopupOpen(static_cast<ImGuiID>(0), ImGuiPopupFlags_AnyPopupId))
+    // An Escape meant for a question or alert opened over the pane is that window's answer, not a reason to
+    // close it: with one open, only this picker's own menus close.
+    const ImGuiID ownPopup = ImHashStr("##ComboPopup", 0, ImGui::GetID(id.c_str()));
+    const bool closable = ImGui::GetTopMostPopupModal() == nullptr
+                              ? ImGui::IsPopupOpen(static_cast<ImGuiID>(0), ImGuiPopupFlags_AnyPopupId)
+                              : ImGui::IsPopupOpen(ownPopup, ImGuiPopupFlags_None);
+    if ((ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), true) || state.closeAll) && closable)
     {
         ImGui::ClosePopupsOverWindow(ImGui::GetCurrentWindow(), true);
         state.openPath.clear();

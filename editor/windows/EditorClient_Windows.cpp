@@ -1071,6 +1071,7 @@ bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, const cha
     if (unattended || !client->CanAskUser())
     {
         client->Log_Error("%s: it was not written over, as no one was there to agree", damage.c_str());
+        client->mDamagedWriteRefused = true;
         return false;
     }
     const std::string question =
@@ -1102,7 +1103,9 @@ bool EditorClient_Windows::AskToWriteOverDamagedFile(const char* path, const cha
                         }
                     });
     given->returned = true;
-    return given->answered && given->yes;
+    const bool agreed = given->answered && given->yes;
+    client->mDamagedWriteRefused = client->mDamagedWriteRefused || !agreed;
+    return agreed;
 }
 
 void EditorClient_Windows::WriteOverDamagedFile(const std::string& file)

@@ -413,6 +413,9 @@ private:
     bool mShutDown = false;
     // The last scene save could not write its file.
     bool mSaveFailed = false;
+    // A write over a damaged file was refused (or put off until the question is answered) since the scene's
+    // save began: what it holds stays unsaved, however much else was written.
+    bool mDamagedWriteRefused = false;
     // The project folder was moved or deleted by another program (and not yet put back).
     bool mProjectFolderGone = false;
     std::string mLocalDataFolder;

@@ -467,14 +467,13 @@ int32_t EditorClient_Windows::SaveSceneCommand(std::function<void(int32_t)> done
                              int32_t outcome = chosen.empty() ? 2 : 1;
                              if (!chosen.empty() && sOperations.saveCurrentScene != nullptr)
                              {
-                                 if (SaveSceneToFile(chosen))
+                                 const bool saved = SaveSceneToFile(chosen);
+                                 // The scene now has its file, even when a damaged file it writes was kept.
+                                 if (saved || mDamagedWriteRefused)
                                  {
                                      mScenePath = RelativeTo(chosen, mSceneFolder);
                                  }
-                                 else
-                                 {
-                                     outcome = 2;
-                                 }
+                                 outcome = saved ? outcome : 2;
                              }
                              SaveProjectFileCommand();
                              pending->answered = true;
@@ -490,7 +489,17 @@ int32_t EditorClient_Windows::SaveSceneCommand(std::function<void(int32_t)> done
 
 bool EditorClient_Windows::SaveSceneToFile(const std::string& file)
 {
+    mDamagedWriteRefused = false;
     mSaveFailed = sOperations.saveCurrentScene == nullptr || !sOperations.saveCurrentScene(file.c_str());
+    if (!mSaveFailed && mDamagedWriteRefused)
+    {
+        // The scene's file was written but a damaged file it writes too was kept: the changes to it are still
+        // only in the editor, so the unsaved mark, the next save and the quitting question stay as they were.
+        // The question already told the author; an answer of Yes saves again.
+        mSaveFailed = true;
+        Log_Warning("The scene was written to %s; the changes to the damaged file stay unsaved", file.c_str());
+        return false;
+    }
     if (!mSaveFailed)
     {
         MarkSceneSaved();
@@ -537,9 +546,18 @@ bool EditorClient_Windows::SaveSceneAsCommand(const char* path)
 {
     auto save = [this](const std::string& chosen)
     {
-        if (!chosen.empty() && sOperations.saveCurrentScene != nullptr && SaveSceneToFile(chosen))
+        if (chosen.empty() || sOperations.saveCurrentScene == nullptr)
         {
+            return false;
+        }
+        const bool saved = SaveSceneToFile(chosen);
+        if (saved || mDamagedWriteRefused)
+        {
+            // The scene now has its file, even when a damaged file it writes was kept.
             mScenePath = RelativeTo(chosen, mSceneFolder);
+        }
+        if (saved)
+        {
             // The project file too, as Save writes it: the project's variables, lists and settings are saved
             // with the scene whichever command wrote it (and the server's save_scene comes this way).
             SaveProjectFileCommand();

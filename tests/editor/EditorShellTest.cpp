@@ -1402,7 +1402,9 @@ TEST_F(DamagedFilesTest, DamagedTextDatabasesAreSaidAndWrittenOverOnlyWhenTheUse
     Tvr::SetTextDatabaseText("Default", "Later", "Later text");
     Tvr::SetTextDatabaseText("Japanese", "Later", "\xE6\x96\xB0\xE3\x81\x97");
     mDialogs->answers = {HostDialogs::Answer::No};
-    EXPECT_EQ(1, mClient->SaveSceneCommand());
+    // The kept file's changes are not saved: the save is not done, and the changes stay marked unsaved.
+    EXPECT_EQ(2, mClient->SaveSceneCommand());
+    EXPECT_TRUE(mClient->HasUnsavedChanges());
     ASSERT_EQ(1u, mDialogs->asked.size());
     EXPECT_NE(std::string::npos, mDialogs->asked[0].find(englishDamage));
     EXPECT_EQ(flipped, ReadWholeFile(english));

@@ -6,6 +6,8 @@
 #include "editor/undo/UndoManager.h"
 #include "editor/windows/Shortcuts.h"
 #include "engine/app/AppRoot.h"
+#include "engine/data/TextDatabase.h"
+#include "engine/data/TextDatabaseManager.h"
 #include "engine/core/ObjectTracker.h"
 #include "engine/core/StringObject.h"
 #include "engine/scene/GameObject.h"
@@ -17,6 +19,7 @@
 #include "tests/support/ArchiveBytes.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "editor/engine_ext/EditorProcessors.h"
 
@@ -373,6 +376,68 @@ TEST_F(QuestionBoxTest, AQuestionLiesInsideTheWindowWrappedAndKeepsTheKeys)
     EXPECT_GT(Tvr::GetSelectionCount(), 0) << "the keys did not come back once it was answered";
 }
 
+// The stage's own keys (the arrows nudge, Delete and Backspace delete the selection) do nothing behind a question;
+// once it is answered they act again.
+TEST_F(QuestionBoxTest, StageKeysDoNothingBehindAQuestion)
+{
+    Chord({kControl}, 'A');
+    ASSERT_GT(Tvr::GetSelectionCount(), 0);
+    const std::vector<unsigned char> before = SceneBytes();
+    const auto undoTitle = []
+    {
+        const char* title = Tvr::GetUndoTitle();
+        return std::string(title != nullptr ? title : "");
+    };
+    const std::string undo = undoTitle();
+    Ask();
+    ASSERT_NE(nullptr, Box());
+    for (const int key : {0x25, 0x26, 0x27, 0x28, 0x2E, 0x08})
+    {
+        Key(key, true);
+        Frame(3);
+        Key(key, false);
+        Frame(2);
+        EXPECT_EQ(before, SceneBytes()) << "key " << key << " acted behind the question";
+        EXPECT_EQ(undo, undoTitle()) << "key " << key << " made an undo step behind the question";
+    }
+    EXPECT_TRUE(answers.empty()) << "a stage key answered the question";
+    const ImVec2 cancel = Button(Box(), 2);
+    Click(cancel.x, cancel.y);
+    Frame(2);
+    ASSERT_EQ(nullptr, Box());
+    Key(0x2E, true);
+    Frame(2);
+    Key(0x2E, false);
+    Frame(2);
+    EXPECT_NE(before, SceneBytes()) << "Delete did not come back once the question was answered";
+}
+
+// Escape answers Cancel with an object selected too (its Inspector's pickers close only their own menus), and an
+// alert's one button (OK) answers Return and Escape.
+TEST_F(QuestionBoxTest, EscapeAnswersWithASelectionAndAnAlertsOkTakesReturnAndEscape)
+{
+    Chord({kControl}, 'A');
+    ASSERT_GT(Tvr::GetSelectionCount(), 0);
+    Ask();
+    ASSERT_NE(nullptr, Box());
+    Key(0x1B, true);
+    Key(0x1B, false);
+    Frame(2);
+    EXPECT_EQ(std::vector<HostDialogs::Answer>{HostDialogs::Answer::Cancel}, answers);
+    EXPECT_EQ(nullptr, Box());
+
+    for (const int key : {0x0D, 0x1B})
+    {
+        ShowAlert("Something to read", "OK", nullptr);
+        Frame(3);
+        ASSERT_TRUE(WindowActive("Alert"));
+        Key(key, true);
+        Key(key, false);
+        Frame(3);
+        EXPECT_FALSE(WindowActive("Alert")) << "key " << key << " did not answer the alert's OK";
+    }
+}
+
 // Enter answers Yes and Escape Cancel; a click on each button gives its answer, once.
 TEST_F(QuestionBoxTest, KeysAndClicksAnswer)
 {
@@ -550,6 +615,81 @@ TEST_F(QuestionBoxTest, QuittingStaysForTheQuestionItsSaveAsked)
     EXPECT_NE(cut, Tvr::Test::ReadWholeFile(projectFile)) << "Yes did not write the project file";
     EXPECT_TRUE(mClient->IsRunning());
     ClientCommon_Windows::SetSaveScene(nullptr);
+    ClientCommon_Windows::SetCheckpointSource(nullptr);
+    EditorClient_Windows::SetSceneOperations({});
+}
+
+// No or Cancel to writing over a damaged text database keeps the changes unsaved: the mark stays, the next save
+// asks again, and quitting asks; Yes writes the file and the changes are saved.
+TEST_F(QuestionBoxTest, ARefusedWriteOverADamagedFileLeavesTheChangesUnsaved)
+{
+    const std::string textFile = mProject + "/Text Database.txt";
+    std::ofstream(textFile, std::ios::binary | std::ios::app) << "\xe9t\xe9\n";
+    const std::string damaged = Tvr::Test::ReadWholeFile(textFile);
+    mClient->OpenProjectFolder(mProject);
+    ASSERT_TRUE(mClient->OpenSceneCommand("Shore.sne", true));
+    Frame(3);
+    if (WindowActive("Alert"))
+    {
+        const ImVec2 ok = AlertButton(0);
+        Click(ok.x, ok.y);
+        Frame(2);
+    }
+    EditorClient_Windows::SceneOperations operations;
+    operations.saveCurrentScene = &Tvr::SaveCurrentScene;
+    operations.saveProjectFile = &Tvr::SaveProjectFile;
+    operations.projectDataUnsaved = &Tvr::ProjectDataDiffersFromFiles;
+    EditorClient_Windows::SetSceneOperations(operations);
+    ClientCommon_Windows::SetCheckpointSource(&Tvr::GetCurrentCheckpointNumber);
+    mClient->MarkSceneSaved();
+    Tvr::Handle<Tvr::TextDatabase> texts = Tvr::FindCurrentAppRoot()->GetTextDatabaseManager()->GetCurrentTextDatabase();
+    ASSERT_TRUE(texts.Valid());
+    texts->SetText("Shore Hint", "The door is locked. Bring the brass key to it. Hurry.");
+    Move(25.0f);
+    ASSERT_TRUE(mClient->HasUnsavedChanges());
+
+    // No by its button, then Cancel by Escape: each time the save asks, and nothing counts as saved.
+    for (const int key : {0, 0x1B})
+    {
+        Chord({kControl}, 'S');
+        Frame(3);
+        ASSERT_NE(nullptr, Box()) << "the save did not ask (key " << key << ")";
+        EXPECT_STREQ("Damaged File##tvr_question", Box()->Name);
+        if (key == 0)
+        {
+            const ImVec2 no = Button(Box(), 1);
+            Click(no.x, no.y);
+        }
+        else
+        {
+            Key(key, true);
+            Key(key, false);
+        }
+        Frame(2);
+        EXPECT_EQ(nullptr, Box());
+        EXPECT_TRUE(mClient->HasUnsavedChanges()) << "a refused write was counted as saved (key " << key << ")";
+        EXPECT_EQ(damaged, Tvr::Test::ReadWholeFile(textFile));
+    }
+    Tvr::HostPlatform::HostEvent close;
+    close.type = Tvr::HostPlatform::HostEventType::WindowClose;
+    Send(close);
+    Frame(3);
+    ASSERT_NE(nullptr, Box()) << "quitting asked nothing";
+    EXPECT_STREQ("Unsaved Changes##tvr_question", Box()->Name);
+    const ImVec2 cancel = Button(Box(), 2);
+    Click(cancel.x, cancel.y);
+    Frame(2);
+    ASSERT_TRUE(mClient->IsRunning());
+
+    Chord({kControl}, 'S');
+    Frame(3);
+    ASSERT_NE(nullptr, Box());
+    Key(0x0D, true);
+    Key(0x0D, false);
+    Frame(3);
+    EXPECT_NE(std::string::npos, Tvr::Test::ReadWholeFile(textFile).find("Bring the brass key to it. Hurry."))
+        << "Yes did not write the text database";
+    EXPECT_FALSE(mClient->HasUnsavedChanges());
     ClientCommon_Windows::SetCheckpointSource(nullptr);
     EditorClient_Windows::SetSceneOperations({});
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The editor's questions, by hand: tavrel-editor in its 1024 x 768 window on a larger virtual X display (Xvfb), on
 # a copy of the sample game whose project file is cut short, driven only by real input events (xdotool). The damage
-# is said at the start; Ctrl+S then asks whether to write over the damaged file, in a box the editor draws inside
-# its own window (its three buttons with it): Escape and No keep the file, Return writes it. Quitting with unsaved
-# changes asks once however often it is asked for, and SIGTERM ends the editor with the question open. The pictures
-# are kept in WORK/shots.
+# is said at the start (its alert answered by Escape); with an object selected, Ctrl+S then asks whether to write
+# over the damaged file, in a box the editor draws inside its own window (its three buttons with it): Escape and No
+# keep the file, Return writes it. Quitting with unsaved changes asks once however often it is asked for, and
+# SIGTERM ends the editor with the question open. The pictures are kept in WORK/shots.
 #   questions.sh EDITOR WORK_FOLDER SAMPLE_GAME X_FRAMES
 set -euo pipefail
 editor=$1 work=$2 sample=$3 x_frames=$4
@@ -12,9 +12,6 @@ editor=$1 work=$2 sample=$3 x_frames=$4
 project=$game/sample-game.tvp
 head -c "$(($(stat -c %s "$project") / 2))" "$project" >"$work/cut.tvp"
 cp "$work/cut.tvp" "$project"
-
-# The start-up alert's OK button (the alert is centred on the window).
-alert_ok=(692 448)
 
 question_place() { # sets qx, qy, qw, qh to the question box the editor draws inside its window, and checks that it
     # lies wholly inside the window, its three buttons with it; the desktop shows no box of its own
@@ -46,17 +43,19 @@ read -r ww wh <<<"$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: 
 [ "$ww" = 1024 ] && [ "$wh" = 768 ] || fail "the window is ${ww}x$wh, not 1024x768"
 grep -q "sample-game.tvp is damaged" "$work/editor.log" || fail "the damaged project file was not said"
 shot 01-damage-said
-click "${alert_ok[@]}"
+# The alert's one button answers Escape (a quick tap, as a person gives it): were the alert still open, the
+# question below would wait behind it and never be placed.
+xdotool key Escape
 settle
 
-# Ctrl+S: the question, drawn by the editor inside its window in its own font. Escape answers Cancel: the file is
-# kept as it was.
+# With an object selected (its Inspector shown), Ctrl+S: the question, drawn by the editor inside its window in
+# its own font. A quick tap of Escape answers Cancel: the file is kept as it was.
+click 600 350
+settle
 shortcut ctrl s
 question_place
 shot 02-question
-xdotool keydown Escape
-frames 2
-xdotool keyup Escape
+xdotool key Escape
 wait_refusals 1
 frames 3
 cmp -s "$work/cut.tvp" "$project" || fail "the damaged project file was written over after Escape"
