@@ -775,6 +775,14 @@ void EditorShell::DrawMainWindow(const uint16_t* stageTextures)
             SyncUndoLabels();
         }
         DrawMainMenuBar(*mainMenu);
+        // Escape closes an open menu or popup, as anywhere on the desktop (the interface's keyboard navigation,
+        // which would, is off); a question or alert keeps its Escape for its answer, a text field for itself.
+        if (!ModalHasInput() && !TextFieldHasKeyboard() &&
+            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
+            ImGui::IsPopupOpen(static_cast<ImGuiID>(0), ImGuiPopupFlags_AnyPopupId))
+        {
+            ImGui::ClosePopupsOverWindow(nullptr, false);
+        }
         DispatchShortcuts();
     }
     if (!playing && onEditRefresh != nullptr)

@@ -254,6 +254,20 @@ TEST_F(EditorShortcutsTest, APressAndReleaseInsideOneFrameBothReachTheInterface)
     Send(away);
     Frame(4);
     EXPECT_GT(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0) << "the quick click opened no menu";
+
+    // Escape closes the open menu, with nothing selected too (no Inspector field of its own drawn to close it).
+    Tvr::ClearSelection();
+    Frame(2);
+    ASSERT_GT(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0);
+    for (const bool down : {true, false})
+    {
+        HostEvent escape;
+        escape.type = down ? HostEventType::KeyDown : HostEventType::KeyUp;
+        escape.virtualKey = 0x1B;
+        Send(escape);
+    }
+    Frame(3);
+    EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0) << "Escape left the menu open";
 }
 
 // While a modal alert is open its keys are its own: Ctrl+A selects nothing behind it, Ctrl+Z undoes nothing;
