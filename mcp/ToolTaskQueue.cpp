@@ -119,7 +119,9 @@ void ToolTaskQueue::RunQueuedCalls()
         task->alerts = TakeHeldAlerts();
         HoldAlerts(false);
         const std::vector<std::string> refused = Tvr::TakeDamagedFileRefusals();
-        if (!task->failed && !refused.empty())
+        // A write refused over a damaged file is the reason the call's save is not done, whatever the
+        // call then said of its save ("could not be written"): the answer names the file.
+        if (!refused.empty())
         {
             FailForDamagedFiles(*task, refused);
         }

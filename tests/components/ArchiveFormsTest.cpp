@@ -500,7 +500,8 @@ TEST_F(ComponentFieldEditTest, ObjectFieldsShowMissingObjectsAsMinusOneAndStoreT
     EXPECT_EQ(Field(fields, *button.Get(), "CLAT")->value.identifier, button->GetActions()->GetUniqueID());
     button->UpdateInfo(fields);
     EXPECT_EQ(button->GetIdleReference()->GetValue(), 0x500u);
-    EXPECT_EQ(button->GetHoverReference()->GetValue(), 0u);
+    // Written back as shown, a missing object keeps its reference: an undone delete brings the object back to it.
+    EXPECT_EQ(button->GetHoverReference()->GetValue(), 0xBEEFu);
 
     Handle<Tvr::DraggableComponent> draggable = AddObject("Drag", 0x503)->AddComponent<Tvr::DraggableComponent>();
     fields = draggable->GetInfo(false);
