@@ -63,23 +63,6 @@ std::string BatchNote(size_t failed, size_t total, bool failedApplied)
     return earlier + itself + (later.empty() ? "" : ", and " + later) + ".";
 }
 
-// The error with a sentence added to its first line (after "items[i]: " when given), keeping its category
-// in front and its Why and Fix lines after.
-[[noreturn]] void RethrowWithNote(const mcp::mcp_exception& error, const std::string& item, const std::string& note)
-{
-    std::string text = CategorizeToolErrorMessage(error.code(), error.what());
-    const size_t colon = text.find(": ");
-    const size_t lineEnd = text.find('\n');
-    const std::string category = text.substr(0, colon);
-    std::string first = text.substr(colon + 2, lineEnd == std::string::npos ? std::string::npos : lineEnd - colon - 2);
-    if (!first.empty() && first.back() != '.' && first.back() != '!' && first.back() != ')')
-    {
-        first += '.';
-    }
-    const std::string rest = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd);
-    throw mcp::mcp_exception(error.code(), category + ": " + item + first + " " + note + rest);
-}
-
 // The apply pass of one sequence's edit, tried whole: a failure part-way takes back what it had done and
 // leaves no undo step; once done, each insertion and changed action stays a step of its own.
 class WholeEdit
@@ -269,7 +252,8 @@ McpJson AddActionsToSequence(const McpJson& edit)
         {
             // Where the action landed: its wanted place, or the end when that was past it.
             const int32_t landed = wanted >= 0 && wanted < list->count ? wanted : list->count - 1;
-            ApplyActionFieldEntries(target.sequence, landed, target.object, element["fields"], unstored);
+            ApplyActionFieldEntries(target.sequence, landed, target.object, element["fields"], unstored,
+                                    "actions.items[" + std::to_string(j) + "].fields");
         }
     }
     whole.Done();
@@ -379,8 +363,9 @@ McpJson UpdateSequenceActions(const McpJson& edit)
     int32_t count = 0;
     std::vector<std::string> unstored;
     WholeEdit whole;
-    for (const McpJson& element : items)
+    for (size_t j = 0; j < items.size(); ++j)
     {
+        const McpJson& element = items[j];
         int32_t index = 0;
         if (!inRange(element, index))
         {
@@ -389,7 +374,8 @@ McpJson UpdateSequenceActions(const McpJson& edit)
         ++count;
         if (element.contains("fields") && element["fields"].is_array())
         {
-            ApplyActionFieldEntries(target.sequence, index, target.object, element["fields"], unstored);
+            ApplyActionFieldEntries(target.sequence, index, target.object, element["fields"], unstored,
+                                    "actions.items[" + std::to_string(j) + "].fields");
         }
     }
     whole.Done();

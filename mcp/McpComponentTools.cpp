@@ -2,6 +2,7 @@
 // a game object. Editor thread only (queued); edits go through the editor interface, which records their
 // undo steps.
 #include "editor/interface/EditorInterface.h"
+#include "editor/undo/UndoManager.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/GameObjectRecord.h"
 #include "mcp/McpEditorTools.h"
@@ -41,6 +42,17 @@ const char* ComponentTypeDisplayName(uint32_t typeIdentifier)
 McpJson SentenceContent(const std::string& sentence)
 {
     return TextContent(McpJson::array({sentence}).dump());
+}
+
+// A refusal that came before anything stayed applied.
+[[noreturn]] void RethrowSayingNothingChanged(const mcp::mcp_exception& error)
+{
+    constexpr char kNothingChanged[] = "Nothing was changed by this call.";
+    if (std::string(error.what()).find(kNothingChanged) != std::string::npos)
+    {
+        throw error;
+    }
+    RethrowWithNote(error, "", kNothingChanged);
 }
 
 const McpJson& ItemsOf(const McpJson& arguments, McpJson& fallback)
@@ -170,28 +182,47 @@ McpJson AddComponentsTool(const McpJson& arguments, const std::string&)
     std::vector<std::string> unstored;
     // The items as written: each names the component it made by its position.
     McpJson written = McpJson::array();
-    for (const McpJson& item : items)
+    // Which of a new component's fields are live is known once it is made: a refusal then takes back the
+    // components this call made, each add and write stays a step of its own otherwise.
+    Tvr::BeginUndoGroup();
+    try
     {
-        if (!item.is_object() || !item.contains("typeID"))
+        for (size_t position = 0; position < items.size(); ++position)
         {
-            continue;
-        }
-        const int32_t type = ReadInt32(item["typeID"]);
-        if (!Tvr::IsRegisteredComponentType(static_cast<uint32_t>(type)) ||
-            !Tvr::AddComponentToObject(object, static_cast<uint32_t>(type)))
-        {
-            continue;
-        }
-        ++count;
-        if (item.contains("fields") && item["fields"].is_array())
-        {
-            const int32_t position = Tvr::GetObjectInfo(object).componentCount - 1;
-            ApplyComponentFieldEntries(object, static_cast<uint32_t>(type), item["fields"], position, unstored);
-            McpJson placed = item;
-            placed["index"] = position;
-            written.push_back(std::move(placed));
+            const McpJson& item = items[position];
+            if (!item.is_object() || !item.contains("typeID"))
+            {
+                continue;
+            }
+            const int32_t type = ReadInt32(item["typeID"]);
+            if (!Tvr::IsRegisteredComponentType(static_cast<uint32_t>(type)) ||
+                !Tvr::AddComponentToObject(object, static_cast<uint32_t>(type)))
+            {
+                continue;
+            }
+            ++count;
+            if (item.contains("fields") && item["fields"].is_array())
+            {
+                const int32_t made = Tvr::GetObjectInfo(object).componentCount - 1;
+                ApplyComponentFieldEntries(object, static_cast<uint32_t>(type), item["fields"], made, unstored,
+                                           "components.items[" + std::to_string(position) + "].fields");
+                McpJson placed = item;
+                placed["index"] = made;
+                written.push_back(std::move(placed));
+            }
         }
     }
+    catch (const mcp::mcp_exception& error)
+    {
+        Tvr::AbandonUndoGroup();
+        RethrowSayingNothingChanged(error);
+    }
+    catch (...)
+    {
+        Tvr::AbandonUndoGroup();
+        throw;
+    }
+    Tvr::EndUndoGroupAsSteps();
     const McpJson result = SentenceContent("Added " + std::to_string(count) + " components.");
     CheckComponentArraysStored(object, written);
     CheckTextStored(unstored);
@@ -311,6 +342,16 @@ McpJson UpdateComponentsTool(const McpJson& arguments, const std::string&)
                            "reported success.",
                            "Call get_game_object_components_list on this object to see the components it actually "
                            "has, with their typeIDs and indexes.");
+        }
+        // Before any item is applied, so that a refused one leaves the earlier ones unapplied too.
+        try
+        {
+            CheckComponentEntriesLive(object, static_cast<uint32_t>(type), item["fields"], index,
+                                      "components.items[" + std::to_string(i) + "].fields");
+        }
+        catch (const mcp::mcp_exception& error)
+        {
+            RethrowSayingNothingChanged(error);
         }
     }
     int32_t count = 0;

@@ -120,23 +120,7 @@ McpJson FieldRecord(const FieldInfo& info, const FieldInstance* instance, uint64
     record["type"] = Tvr::FieldTypeToString(info.type);
     if (instance != nullptr)
     {
-        if (instance->entryCapacity <= 0 || instance->value.entries == nullptr)
-        {
-            record["value"] = FieldValueToJson(instance, info.type, contextObject);
-        }
-        else
-        {
-            // An empty list reads as [], so what a read gives can be written back as it is.
-            record["value"] = McpJson::array();
-            for (int32_t i = 0; i < instance->entryCount && i < instance->entryCapacity; ++i)
-            {
-                McpJson element = FieldValueToJson(&instance->value.entries[i], info.type, contextObject);
-                if (!IsEmptyElement(element))
-                {
-                    record["value"].push_back(std::move(element));
-                }
-            }
-        }
+        record["value"] = FieldReadValue(info, *instance, contextObject);
     }
     if (info.choices != nullptr && info.choiceCount > 0)
     {
@@ -232,6 +216,25 @@ void DescribeFields(const StructDescription* description, const FieldInstance* v
         fields.push_back(FieldRecord(info, values != nullptr ? &values[k] : nullptr, contextObject));
     }
     last["fields"] = std::move(fields);
+}
+
+McpJson FieldReadValue(const FieldInfo& info, const FieldInstance& instance, uint64_t contextObject)
+{
+    if (instance.entryCapacity <= 0 || instance.value.entries == nullptr)
+    {
+        return FieldValueToJson(&instance, info.type, contextObject);
+    }
+    // An empty list reads as [], so what a read gives can be written back as it is.
+    McpJson elements = McpJson::array();
+    for (int32_t i = 0; i < instance.entryCount && i < instance.entryCapacity; ++i)
+    {
+        McpJson element = FieldValueToJson(&instance.value.entries[i], info.type, contextObject);
+        if (!IsEmptyElement(element))
+        {
+            elements.push_back(std::move(element));
+        }
+    }
+    return elements;
 }
 
 McpJson FieldValueToJson(const FieldInstance* instance, FieldType type, uint64_t contextObject)

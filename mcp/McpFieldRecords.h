@@ -42,6 +42,8 @@ void DescribeFields(const StructDescription* description, const FieldInstance* v
 // The name a field goes by in the catalogue, its read-backs and the messages about it: its caption unless
 // a sibling shares it, else a name of its own, else its four-character identifier.
 std::string CatalogueFieldName(const FieldInfo& info);
+// The "value" a read gives the field: FieldValueToJson, or the array of its entries for a list field.
+McpJson FieldReadValue(const FieldInfo& info, const FieldInstance& instance, uint64_t contextObject);
 // Null without an instance.
 McpJson FieldValueToJson(const FieldInstance* instance, FieldType type, uint64_t contextObject);
 // {"variable": name seen from the context (or from the instance's scoping object), "variableIdentifier"}.

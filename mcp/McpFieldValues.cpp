@@ -700,8 +700,11 @@ void ValidateFieldEntries(const StructDescription* description, const McpJson& e
     }
 }
 
-void ApplyFieldEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,
-                       uint64_t contextObject)
+namespace
+{
+// The writing half of ApplyFieldEntries, with no check of which fields are live.
+void WriteEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,
+                  uint64_t contextObject)
 {
     if (!entries.is_array() || description == nullptr || description->fields == nullptr || instances == nullptr)
     {
@@ -749,6 +752,152 @@ void ApplyFieldEntries(const StructDescription* description, FieldInstance* inst
             }
         }
     }
+}
+
+
+// A copy of a field array to write into without touching the original: its lists' entries are copies of
+// their own; the texts stay borrowed (nothing is freed through it).
+class ScratchFields
+{
+public:
+    ScratchFields(const FieldInstance* source, int32_t count) : mFields(source, source + count)
+    {
+        mEntries.reserve(mFields.size());
+        for (FieldInstance& field : mFields)
+        {
+            if (IsArrayInstance(field))
+            {
+                mEntries.emplace_back(field.value.entries, field.value.entries + field.entryCapacity);
+                field.value.entries = mEntries.back().data();
+            }
+        }
+    }
+    FieldInstance* Data() { return mFields.data(); }
+
+private:
+    std::vector<FieldInstance> mFields;
+    std::vector<std::vector<FieldInstance>> mEntries;
+};
+
+// How a controlling field's value reads in a message: a choice by its name.
+std::string ControllingValueName(const FieldInfo& controller, int32_t value)
+{
+    if (controller.type == FieldType::StringList && controller.choices != nullptr && value >= 0 &&
+        value < controller.choiceCount && controller.choices[value] != nullptr)
+    {
+        return "'" + std::string(controller.choices[value]) + "'";
+    }
+    if (controller.type == FieldType::Boolean)
+    {
+        return value != 0 ? "true" : "false";
+    }
+    if (controller.type == FieldType::AssetReference)
+    {
+        return value != 0 ? "a file" : "(none)";
+    }
+    return std::to_string(value);
+}
+
+// "'Top of the list'", "'A' or 'B'", "'A', 'B' or 'C'".
+std::string ListedValueNames(const FieldInfo& info, const FieldInfo& controller)
+{
+    std::string names;
+    for (int32_t i = 0; i < info.conditionValueCount; ++i)
+    {
+        names += (i == 0 ? "" : i + 1 == info.conditionValueCount ? " or " : ", ") +
+                 ControllingValueName(controller, info.conditionValues[i]);
+    }
+    return names;
+}
+
+std::string ValueWords(const McpJson& value)
+{
+    return value.is_string() ? "'" + value.get<std::string>() + "'" : value.dump();
+}
+
+// The refusal of a value for a field that the settings of this call leave unused (fields: the array with
+// the call's entries written): the condition chain from the field up to the link that does not hold.
+[[noreturn]] void RefuseFieldNotLive(const StructDescription& description, const FieldInstance* fields, int32_t index,
+                                     const McpJson& written, const McpJson& reads, const std::string& where)
+{
+    const FieldInfo& field = description.fields[index];
+    std::string chain;
+    std::string settings;
+    std::string now;
+    for (int32_t at = index, steps = 0; steps <= description.fieldCount; ++steps)
+    {
+        const FieldInfo& info = description.fields[at];
+        const int controller = Tvr::GetFieldIndex(description, info.conditionField);
+        if (controller < 0 || info.conditionValues == nullptr || info.conditionValueCount < 1)
+        {
+            break;
+        }
+        const FieldInfo& control = description.fields[controller];
+        const std::string listed = ListedValueNames(info, control);
+        chain += std::string(chain.empty() ? "'" + CatalogueFieldName(info) + "' is used only while '"
+                                           : ", and '" + CatalogueFieldName(info) + "' only while '") +
+                 CatalogueFieldName(control) + "' is " + listed;
+        settings += (settings.empty() ? "" : " and ") + ("'" + CatalogueFieldName(control) + "' to " + listed);
+        const int32_t value = Tvr::GetControllingValue(fields[controller], control.type);
+        bool holds = false;
+        for (int32_t i = 0; i < info.conditionValueCount && !holds; ++i)
+        {
+            holds = info.conditionValues[i] == value;
+        }
+        if (!holds)
+        {
+            now = "'" + CatalogueFieldName(control) + "' is " + ControllingValueName(control, value);
+            break;
+        }
+        at = controller;
+    }
+    ThrowToolError(kToolUserError,
+                   where + ": " + chain + "; " + now + ", so " + ValueWords(written) + " for " + FieldWords(field) +
+                       " would change nothing.",
+                   "A field with \"appliesWhen\" is live only while the field it names holds one of the listed "
+                   "values; the kind ignores a write to it otherwise, so the call would say it updated a value that "
+                   "stays as it was (it reads " +
+                       ValueWords(reads) + ").",
+                   "Set " + settings + " in the same call (in any order), or write " + ValueWords(reads) +
+                       " (what it reads), or leave the field out.");
+}
+} // namespace
+
+void CheckEntriesLive(const StructDescription* description, const FieldInstance* instances, const McpJson& entries,
+                      uint64_t contextObject, const std::string& path)
+{
+    if (!entries.is_array() || description == nullptr || description->fields == nullptr || instances == nullptr ||
+        description->fieldCount <= 0)
+    {
+        return;
+    }
+    // Judged with every entry of the call written, so that an entry setting the controlling field makes the
+    // ones it governs live whatever their order.
+    ScratchFields after(instances, description->fieldCount);
+    WriteEntries(description, after.Data(), entries, contextObject);
+    for (size_t e = 0; e < entries.size(); ++e)
+    {
+        const EntryValue read = ReadEntry(entries[e]);
+        const int32_t index = read.fieldId > 0 ? Tvr::GetFieldIndex(*description, read.fieldId) : -1;
+        if (index < 0 || Tvr::IsFieldShown(*description, after.Data(), index))
+        {
+            continue;
+        }
+        const FieldInfo& info = description->fields[index];
+        const McpJson reads = FieldReadValue(info, instances[index], contextObject);
+        if (FieldReadValue(info, after.Data()[index], contextObject) != reads)
+        {
+            RefuseFieldNotLive(*description, after.Data(), index, entries[e]["value"], reads,
+                               path + "[" + std::to_string(e) + "]");
+        }
+    }
+}
+
+void ApplyFieldEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,
+                       uint64_t contextObject, const std::string& path)
+{
+    CheckEntriesLive(description, instances, entries, contextObject, path);
+    WriteEntries(description, instances, entries, contextObject);
 }
 
 void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::string& text, uint64_t contextObject,
@@ -1071,8 +1220,19 @@ void CheckComponentArraysStored(uint64_t objectId, const McpJson& items)
                                    "with Actions [\"0\", \"0\"].");
 }
 
+void CheckComponentEntriesLive(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
+                               const std::string& path)
+{
+    const StructDescription* description = nullptr;
+    const int32_t index = FindComponentPosition(objectId, typeId, componentIndex, description);
+    if (index >= 0)
+    {
+        CheckEntriesLive(description, Tvr::GetObjectComponentFields(objectId, index), entries, objectId, path);
+    }
+}
+
 bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
-                                std::vector<std::string>& unstored)
+                                std::vector<std::string>& unstored, const std::string& path)
 {
     FieldTexts().clear();
     const StructDescription* description = nullptr;
@@ -1084,7 +1244,7 @@ bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJso
     FieldInstance* instances = Tvr::GetObjectComponentFields(objectId, index);
     try
     {
-        ApplyFieldEntries(description, instances, entries, objectId);
+        ApplyFieldEntries(description, instances, entries, objectId, path);
     }
     catch (...)
     {
@@ -1111,7 +1271,7 @@ bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJso
 }
 
 bool ApplyActionFieldEntries(uint64_t sequenceId, int32_t actionIndex, uint64_t contextObject, const McpJson& entries,
-                             std::vector<std::string>& unstored)
+                             std::vector<std::string>& unstored, const std::string& path)
 {
     FieldTexts().clear();
     if (!Tvr::IsActionSequence(sequenceId))
@@ -1128,7 +1288,7 @@ bool ApplyActionFieldEntries(uint64_t sequenceId, int32_t actionIndex, uint64_t 
     const StructDescription* description = list->descriptions[actionIndex]->description;
     try
     {
-        ApplyFieldEntries(description, list->fields[actionIndex], entries, contextObject);
+        ApplyFieldEntries(description, list->fields[actionIndex], entries, contextObject, path);
     }
     catch (...)
     {

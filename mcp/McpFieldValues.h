@@ -29,10 +29,17 @@ McpJson MakeActionItemsSchema(bool withTypeId, bool withIndex);
 // nothing.
 void ValidateFieldEntries(const StructDescription* description, const McpJson& entries, uint64_t contextObject,
                           const std::string& path = "fields");
-// Writes the entries into instances (the kind's field array, one instance per field); names of variables
-// are looked up from contextObject. Records no undo and does not apply the array to its object.
+// Throws when an entry gives a field that is not live (its "appliesWhen" does not hold, judged with every
+// entry written, so either order of a controlling field and the field it governs works) another value than
+// it reads: the kind would ignore it while the call said it was set. Entries are named from path ("fields"
+// gives "fields[k]"). Changes nothing.
+void CheckEntriesLive(const StructDescription* description, const FieldInstance* instances, const McpJson& entries,
+                      uint64_t contextObject, const std::string& path = "fields");
+// Writes the entries into instances (the kind's field array, one instance per field), after CheckEntriesLive;
+// names of variables are looked up from contextObject. Records no undo and does not apply the array to its
+// object.
 void ApplyFieldEntries(const StructDescription* description, FieldInstance* instances, const McpJson& entries,
-                       uint64_t contextObject);
+                       uint64_t contextObject, const std::string& path = "fields");
 // One text into one instance by the field's type; asElement for an element of an array field.
 void WriteFieldValue(FieldInstance& instance, const FieldInfo& info, const std::string& text, uint64_t contextObject,
                      uint64_t contextPersistentId, bool asElement);
@@ -48,10 +55,14 @@ bool IsPipedVariableValue(const McpJson& value);
 // more) with one undo step; false when there is no such component. Labels of texts that were not stored
 // are added to unstored.
 bool ApplyComponentFieldEntries(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
-                                std::vector<std::string>& unstored);
+                                std::vector<std::string>& unstored, const std::string& path = "fields");
 // The same for the action at actionIndex of the sequence; false when there is none.
 bool ApplyActionFieldEntries(uint64_t sequenceId, int32_t actionIndex, uint64_t contextObject, const McpJson& entries,
-                             std::vector<std::string>& unstored);
+                             std::vector<std::string>& unstored, const std::string& path = "fields");
+// CheckEntriesLive against the object's component of the type (as ApplyComponentFieldEntries finds it);
+// nothing when there is none.
+void CheckComponentEntriesLive(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
+                               const std::string& path);
 // Adds "<kind> '<field>'" for each multi-line text entry that reads back otherwise than written (a text box
 // keeps its text in the text database under its key).
 void CollectUnstoredTexts(const StructDescription* description, const FieldInstance* instancesAfter,

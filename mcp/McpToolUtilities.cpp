@@ -407,6 +407,21 @@ void ThrowInvalidParams(const std::string& message)
     throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
 }
 
+void RethrowWithNote(const mcp::mcp_exception& error, const std::string& item, const std::string& note)
+{
+    std::string text = CategorizeToolErrorMessage(error.code(), error.what());
+    const size_t colon = text.find(": ");
+    const size_t lineEnd = text.find('\n');
+    const std::string category = text.substr(0, colon);
+    std::string first = text.substr(colon + 2, lineEnd == std::string::npos ? std::string::npos : lineEnd - colon - 2);
+    if (!first.empty() && first.back() != '.' && first.back() != '!' && first.back() != ')')
+    {
+        first += '.';
+    }
+    const std::string rest = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd);
+    throw mcp::mcp_exception(error.code(), category + ": " + item + first + " " + note + rest);
+}
+
 void ThrowObjectNotFound(const std::string& message)
 {
     if (EditorShell::Get().playing)

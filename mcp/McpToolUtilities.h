@@ -3,6 +3,7 @@
 // results, the name filter and wildcards, the identifier convention (64-bit identifiers travel as decimal
 // strings), saving and restoring the selection around a tool's own selecting.
 
+#include "mcp/McpFwd.h"
 #include "mcp/McpJson.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ std::string AsepriteImageProblem(const std::string& path);
 // Ends a call whose identifier names no object of the scene with the message; during play with why (the
 // running copy's objects have identifiers of their own) and what to do.
 [[noreturn]] void ThrowObjectNotFound(const std::string& message);
+// The error with a sentence added to its first line (after item, e.g. "items[1]: ", when given), keeping its
+// category in front and its Why and Fix lines after.
+[[noreturn]] void RethrowWithNote(const mcp::mcp_exception& error, const std::string& item, const std::string& note);
 // The object the arguments' `persistentIdentifier` names: "Missing 'persistentIdentifier' parameter"
 // without one, "Game object not found!" when the open scene has no such object.
 uint64_t RequireToolObject(const McpJson& arguments);

@@ -331,4 +331,97 @@ TEST_F(McpActionToolsTest, EachValueChangeOfACheckIsAStep)
     mUndo->Undo();
     EXPECT_EQ(start, Saved());
 }
+// A field is live only while the field its "appliesWhen" names holds one of the values listed: another
+// value written to it while it is not would be ignored by the action, so the write is refused whole and
+// leaves no step. Its own value back stays a no-op, and a call that sets the controlling field too is judged
+// with it set, in either order.
+TEST_F(McpActionToolsTest, AValueForAFieldTheSettingsLeaveUnusedIsRefused)
+{
+    constexpr uint32_t kOverlap = Tvr::MakeTypeID("ATCO");
+    constexpr uint32_t kManipulateList = Tvr::MakeTypeID("ATML");
+    ASSERT_NE(nullptr, Tvr::AddActionToSequence(kOverlap, Id()));
+    ASSERT_NE(nullptr, Tvr::AddActionToSequence(kManipulateList, Id()));
+    const int32_t tag = Tvr::MakeTypeID("COTG");
+    const int32_t compareTo = Tvr::MakeTypeID("COTY");
+    const int32_t operation = Tvr::MakeTypeID("MLOP");
+    const int32_t placement = Tvr::MakeTypeID("MLPL");
+    const int32_t rowIndex = Tvr::MakeTypeID("MLIX");
+    const int32_t row = Tvr::MakeTypeID("MLIR");
+    const auto field = [](int32_t id, const McpJson& value) { return McpJson{{"fieldID", id}, {"value", value}}; };
+    const auto read = [&](int32_t index, int32_t id)
+    {
+        const McpJson listed =
+            McpJson::parse(Ok("get_action_sequence", {{"actionID", IdText()}, {"gameObjectID", Owner()}}));
+        const McpJson actions = McpJson::parse(listed[0][1].get<std::string>());
+        for (const McpJson& record : actions[index].begin().value()[0]["fields"])
+        {
+            if (record["id"] == id)
+            {
+                return record["value"];
+            }
+        }
+        return McpJson();
+    };
+    const McpJson tagRead = read(3, tag);
+    const McpJson rowRead = read(4, rowIndex);
+    struct Case
+    {
+        McpJson items;
+        std::string error; // empty: applied
+    };
+    const Case cases[] = {
+        {{{{"index", 3}, {"fields", {field(tag, "enemy")}}}},
+         "USER_ERROR: actions.items[0].fields[0]: 'Tag' is used only while 'Compare To' is 'Any Object with a Tag'; "
+         "'Compare To' is 'A Specific Object', so 'enemy' for 'Tag' (fieldID " +
+             std::to_string(tag) + ", STRING) would change nothing. Nothing was changed by this call.\nWhy: "},
+        // Refused in a later item: the earlier one is taken back with it.
+        {{{{"index", 4}, {"fields", {field(operation, "Sort Rows")}}}, {{"index", 3}, {"fields", {field(tag, "x")}}}},
+         "USER_ERROR: actions.items[1].fields[0]: 'Tag' is used only while"},
+        {{{{"index", 3}, {"fields", {field(tag, tagRead)}}}, {{"index", 4}, {"fields", {field(rowIndex, rowRead), field(row, rowRead)}}}}, ""},
+        {{{{"index", 3}, {"fields", {field(tag, "enemy"), field(compareTo, "Any Object with a Tag")}}}}, ""},
+        {{{{"index", 4}, {"fields", {field(rowIndex, 5), field(placement, "Row index")}}}}, ""},
+        // Up the chain: the placement holds the row index now, but no placement is used by a sort.
+        {{{{"index", 4}, {"fields", {field(operation, "Sort Rows"), field(rowIndex, 7)}}}},
+         "USER_ERROR: actions.items[0].fields[1]: 'Row index' is used only while 'Placement' is 'Row index', and "
+         "'Placement' only while 'Operation' is 'Add Row', 'Remove Row', 'Copy Row to List', 'Copy List into "
+         "List' or 'Move Row to List'; 'Operation' is 'Sort Rows', so 7 for 'Row index'"},
+        // Two fields share one stored row: the one not live cannot change what the live one reads.
+        {{{{"index", 4}, {"fields", {field(row, 9)}}}}, "USER_ERROR: actions.items[0].fields[0]: 'Row' is used only "
+                                                         "while 'Operation' is 'Sort Columns in a Row'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.items.dump());
+        const std::string before = Saved();
+        const int32_t steps = Steps();
+        if (c.error.empty())
+        {
+            EXPECT_EQ(Ok("update_action_sequence", Edit(c.items)),
+                      "[\"Updated " + std::to_string(c.items.size()) + " actions.\"]");
+            continue;
+        }
+        const std::string error = Error("update_action_sequence", Edit(c.items));
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+        EXPECT_NE(error.find("Nothing was changed by this call."), std::string::npos) << error;
+        EXPECT_EQ(Steps(), steps);
+        EXPECT_TRUE(before == Saved());
+    }
+    EXPECT_EQ(read(3, tag), "enemy");
+    EXPECT_EQ(read(4, rowIndex), 5);
+
+    // The same rule for an action being added: refused, nothing inserted.
+    const size_t count = Names().size();
+    const int32_t steps = Steps();
+    EXPECT_EQ(Error("add_actions", Edit({{{"typeID", kOverlap}, {"fields", {field(tag, "enemy")}}}}))
+                  .rfind("USER_ERROR: actions.items[0].fields[0]: 'Tag' is used only while 'Compare To' is 'Any "
+                         "Object with a Tag'",
+                         0),
+              0u);
+    EXPECT_EQ(Names().size(), count);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Ok("add_actions",
+                  Edit({{{"typeID", kOverlap}, {"fields", {field(compareTo, 1), field(tag, "enemy")}}}})),
+              R"(["Added 1 actions."])");
+    EXPECT_EQ(read(static_cast<int32_t>(count), tag), "enemy");
+}
 } // namespace

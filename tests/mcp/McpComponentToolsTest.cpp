@@ -264,3 +264,44 @@ TEST_F(McpComponentToolsTest, EditingToolsRefusePlayModeBeforeReadingArguments)
     EXPECT_FALSE(Call("get_component_list", {{"typeID", kText}}).isError);
     EditorShell::Get().playing = false;
 }
+
+// A Text's minimum font size is live only while it shrinks text to fit: another value is refused (for a
+// component being added too, which is then not added), with the switch in the same call it is written.
+TEST_F(McpComponentToolsTest, AValueForAFieldTheSettingsLeaveUnusedIsRefused)
+{
+    constexpr int32_t kMinimumSize = 0x54434D54; // TCMT
+    constexpr int32_t kShrink = 0x54435346;      // TCSF
+    ASSERT_TRUE(Tvr::AddComponentToObject(mObject, kText));
+    const int32_t before = Count();
+    const McpJson refused = {{"typeID", kText}, {"fields", {{{"fieldID", kMinimumSize}, {"value", 20}}}}};
+    const std::string expected = "USER_ERROR: components.items[1].fields[0]: 'Minimum Font Size' is used only while "
+                                 "'Shrink Text to Fit' is true; 'Shrink Text to Fit' is false, so 20 for 'Minimum "
+                                 "Font Size' (fieldID " +
+                                 std::to_string(kMinimumSize) + ", INTEGER) would change nothing. Nothing was changed by "
+                                 "this call.\nWhy: ";
+    const McpJson fine = {{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}, {"value", 30}}}}};
+    const std::string saved = Saved();
+    const int32_t steps = Steps();
+    for (const char* tool : {"update_components", "add_components"})
+    {
+        SCOPED_TRACE(tool);
+        const std::string error =
+            Error(tool, {{"persistentIdentifier", mId}, {"components", Components({fine, refused})}});
+        EXPECT_EQ(error.substr(0, expected.size()), expected);
+        EXPECT_EQ(Count(), before);
+        EXPECT_EQ(Steps(), steps);
+        EXPECT_TRUE(saved == Saved());
+    }
+    McpJson shrinking = refused;
+    shrinking["fields"].push_back({{"fieldID", kShrink}, {"value", true}});
+    EXPECT_EQ(Ok("update_components", {{"persistentIdentifier", mId}, {"components", Components(McpJson::array({shrinking}))}}),
+              R"(["Updated 1 components."])");
+    const McpJson read =
+        McpJson::parse(Ok("get_game_object_components_list", {{"persistentIdentifier", mId}, {"typeID", kText}}));
+    bool written = false;
+    for (const McpJson& field : read[0]["fields"])
+    {
+        written |= field["id"] == kMinimumSize && field["value"] == 20;
+    }
+    EXPECT_TRUE(written) << read.dump();
+}
