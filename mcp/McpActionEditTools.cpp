@@ -204,7 +204,20 @@ void ValidateFields(const McpJson& element, uint32_t type, uint64_t contextObjec
         FailInvalidParams("Invalid '" + path + "' parameter: expected array, got " +
                           JsonKindName(element["fields"]) + ".");
     }
-    ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"], contextObject, path);
+    try
+    {
+        ValidateFieldEntries(Tvr::GetActionTypeName(type), element["fields"], contextObject, path);
+    }
+    catch (const mcp::mcp_exception& error)
+    {
+        // A refusal of a value names the field, not which of the call's actions it was given for.
+        const std::string item = "actions.items[" + std::to_string(position) + "]";
+        if (std::string(error.what()).find(item) != std::string::npos)
+        {
+            throw;
+        }
+        RethrowWithNote(error, item + ": ", "");
+    }
 }
 
 McpJson AddActionsToSequence(const McpJson& edit)
@@ -274,7 +287,7 @@ McpJson AddActionsToSequence(const McpJson& edit)
 
 McpJson RemoveActionsFromSequence(const McpJson& edit)
 {
-    const SequenceEdit target = ReadSequenceEdit(edit, false, "Game object not found!");
+    const SequenceEdit target = ReadSequenceEdit(edit, false, "Invalid 'actionID' parameter");
     if (!edit.contains("actions") || !edit["actions"].is_array() || edit["actions"].empty())
     {
         ThrowToolError(kToolUserError, "'actions' must be a non-empty array of action indexes to delete.",

@@ -25,20 +25,6 @@ std::string ObjectName(uint64_t object)
     return name != nullptr ? name : "";
 }
 
-const char* ComponentTypeDisplayName(uint32_t typeIdentifier)
-{
-    Tvr::ComponentCatalogue catalogue;
-    Tvr::GetComponentTypeList(catalogue);
-    for (int32_t i = 0; i < catalogue.count; ++i)
-    {
-        if (catalogue.typeIdentifiers[i] == typeIdentifier)
-        {
-            return catalogue.names[i];
-        }
-    }
-    return nullptr;
-}
-
 McpJson SentenceContent(const std::string& sentence)
 {
     return TextContent(McpJson::array({sentence}).dump());

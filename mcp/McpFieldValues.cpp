@@ -207,6 +207,61 @@ constexpr char kNoChoiceText[] = "-1";
                    "omit this field). \"0\" for an engine-created sequence is only meaningful as an array element.");
 }
 
+// The form of a single value the field's kind takes, as a read gives it.
+std::string ValueForm(const FieldInfo& info)
+{
+    switch (info.type)
+    {
+    case FieldType::Integer:
+        return "a whole number such as 12 (or \"12\"), or a variable's name where the field can be linked";
+    case FieldType::Float:
+        return "a number such as 0.5 (or \"0.5\"), or a variable's name where the field can be linked";
+    case FieldType::Boolean:
+        return "true or false";
+    case FieldType::StringList:
+    case FieldType::DynamicStringList:
+        return "one of its valueNames as a string, or that name's zero-based index";
+    case FieldType::Color:
+    case FieldType::ColorHSV:
+        return "a string of four numbers from 0 to 1, as \"(1, 0.5, 0.25, 1)\"";
+    case FieldType::ObjectReference:
+        return "an object's persistent identifier as a decimal string, or \"(none)\"";
+    case FieldType::ChannelList:
+        return "a channel as \"channel:<name>\", or \"(none)\"";
+    case FieldType::ActionObject:
+        return "an action-sequence id as a decimal string";
+    case FieldType::ListReference:
+        return "a list's identifier as a decimal string, or \"0\" for no list";
+    case FieldType::AssetReference:
+        return "a project-relative file path as a string, or \"(none)\"";
+    default:
+        return "a string";
+    }
+}
+
+// A value of the other shape than the field: a list for a single value, or a single value for a list.
+[[noreturn]] void RefuseValueShape(const FieldInfo& info, const std::string& where)
+{
+    const std::string at = where.empty() ? std::string() : where + ": ";
+    if (info.arraySize > 0)
+    {
+        ThrowInvalidParams(at + "'value' must be an array for " + FieldWords(info) + ", a list of up to " +
+                           std::to_string(info.arraySize) + " entries: pass [\"a\", \"b\"], each entry " +
+                           ValueForm(info) + ", as a read of the field gives it ([] empties it).");
+    }
+    ThrowInvalidParams(at + "'value' is an array, but " + FieldWords(info) +
+                       " holds one value: pass it as " + ValueForm(info) + ", as a read of the field gives it.");
+}
+
+[[noreturn]] void RefuseTooManyEntries(const FieldInfo& info, int32_t capacity, size_t given,
+                                       const std::string& where)
+{
+    const std::string at = where.empty() ? std::string() : where + ": ";
+    ThrowInvalidParams(at + "Too many array elements for " + FieldWords(info) + ": " + std::to_string(given) +
+                       " given, at most " + std::to_string(capacity) + ". Pass at most " + std::to_string(capacity) +
+                       " entries, or write the list in a form that keeps fewer.");
+}
+
 // The text as the field's number; refused as above when it holds none the kind can take.
 template <class Number> Number FieldNumber(const FieldInfo& info, const std::string& text)
 {
@@ -314,7 +369,9 @@ EntryValue ReadEntry(const McpJson& entry, const std::string& where = std::strin
     }
     if (!entry.contains("value"))
     {
-        ThrowInvalidParams(at + "Missing 'value' parameter for field initialization.");
+        ThrowInvalidParams(at + "Missing 'value' parameter for field initialization. Give each entry {\"fieldID\": "
+                                "id, \"value\": v}, v in the form a read of the field gives it (the catalogue, "
+                                "get_component_list or get_action_list, says each field's type).");
     }
     EntryValue read;
     if (id.is_number_float())
@@ -376,6 +433,27 @@ EntryValue ReadEntry(const McpJson& entry, const std::string& where = std::strin
                        "Pass one of those forms, as a read of the field returns it.");
     }
     return read;
+}
+
+// An entry that names a field of the kind but gives it no value: refused naming the field and its form.
+void RefuseMissingValue(const StructDescription* description, const McpJson& entry, const std::string& where)
+{
+    if (!entry.is_object() || entry.contains("value") || !entry.contains("fieldID") ||
+        !entry["fieldID"].is_number_integer() || description == nullptr || description->fields == nullptr)
+    {
+        return;
+    }
+    const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(entry["fieldID"].get<int64_t>())));
+    const int index = Tvr::GetFieldIndex(*description, id);
+    if (index < 0)
+    {
+        return;
+    }
+    const FieldInfo& info = description->fields[index];
+    ThrowInvalidParams(where + ": Missing 'value' parameter for field initialization of " + FieldWords(info) +
+                       ". Give each entry {\"fieldID\": id, \"value\": v}, v " +
+                       (info.arraySize > 0 ? "an array of entries, each " + ValueForm(info) : ValueForm(info)) +
+                       ", as a read of the field gives it; leave the entry out to keep the field as it is.");
 }
 
 // A number field takes a number or, where it can be linked, a variable's name (whether this instance can be
@@ -647,7 +725,9 @@ void ValidateFieldEntries(const StructDescription* description, const McpJson& e
     for (size_t e = 0; e < entries.size(); ++e)
     {
         const McpJson& entry = entries[e];
-        const EntryValue read = ReadEntry(entry, path + "[" + std::to_string(e) + "]");
+        const std::string where = path + "[" + std::to_string(e) + "]";
+        RefuseMissingValue(description, entry, where);
+        const EntryValue read = ReadEntry(entry, where);
         if (read.fieldId <= 0)
         {
             continue;
@@ -666,17 +746,17 @@ void ValidateFieldEntries(const StructDescription* description, const McpJson& e
             {
                 if (info.arraySize <= 0)
                 {
-                    ThrowInvalidParams("'value' array provided for a non-array field.");
+                    RefuseValueShape(info, where);
                 }
                 if (read.texts.size() > static_cast<size_t>(info.arraySize))
                 {
-                    ThrowInvalidParams("Too many array elements (max " + std::to_string(info.arraySize) + ").");
+                    RefuseTooManyEntries(info, info.arraySize, read.texts.size(), where);
                 }
             }
             else if (info.arraySize > 0)
             {
                 // A single value would land on the array's own storage, where its elements are kept.
-                ThrowInvalidParams("'value' must be an array of strings for an array field.");
+                RefuseValueShape(info, where);
             }
             for (const std::string& text : read.texts)
             {
@@ -688,7 +768,13 @@ void ValidateFieldEntries(const StructDescription* description, const McpJson& e
         }
         if (!found)
         {
-            const char* name = description != nullptr && description->name != nullptr ? description->name : "(unnamed)";
+            // A component by the name its catalogue gives it, as the other messages name it.
+            const char* component =
+                description != nullptr ? ComponentTypeDisplayName(static_cast<uint32_t>(description->typeIdentifier))
+                                       : nullptr;
+            const char* name = component != nullptr                                   ? component
+                               : description != nullptr && description->name != nullptr ? description->name
+                                                                                        : "(unnamed)";
             ThrowToolError(kToolUserError,
                            "'" + std::string(name) + "' has no field with fieldID " + std::to_string(read.fieldId) +
                                ".",
@@ -730,12 +816,12 @@ void WriteEntries(const StructDescription* description, FieldInstance* instances
             {
                 if (info.arraySize <= 0)
                 {
-                    ThrowInvalidParams("'value' array provided for a non-array field.");
+                    RefuseValueShape(info, std::string());
                 }
                 if (!IsArrayInstance(instance) || read.texts.size() > static_cast<size_t>(instance.entryCapacity))
                 {
                     const int32_t capacity = IsArrayInstance(instance) ? instance.entryCapacity : 0;
-                    ThrowInvalidParams("Too many array elements (max " + std::to_string(capacity) + ").");
+                    RefuseTooManyEntries(info, capacity, read.texts.size(), std::string());
                 }
                 for (size_t i = 0; i < read.texts.size(); ++i)
                 {

@@ -56,7 +56,7 @@ McpJson SetGameObjectEnabledTool(const McpJson& arguments, const std::string&)
     const uint64_t object = FindSceneObject(text);
     if (object == 0)
     {
-        ThrowInvalidParams("Game object not found!");
+        ThrowObjectNotFound("Game object not found: " + text);
     }
     const bool enabled = arguments["enabled"].get<bool>();
     Tvr::SetObjectEnabled(object, enabled);
@@ -103,7 +103,7 @@ McpJson SetGameObjectDrawOrderTool(const McpJson& arguments, const std::string&)
         const uint64_t object = FindSceneObject(text);
         if (object == 0)
         {
-            ThrowInvalidParams("Game object not found!");
+            ThrowObjectNotFound("Game object not found: " + text);
         }
         if (std::find(moved.begin(), moved.end(), object) != moved.end())
         {
@@ -255,7 +255,7 @@ void ApplyTransformItem(const McpJson& item, const std::string& label)
     const uint64_t object = FindSceneObject(text);
     if (object == 0)
     {
-        ThrowInvalidParams("Game object not found: " + text);
+        ThrowObjectNotFound("Game object not found: " + text);
     }
     if (ReadsTrue(item, "worldSpace"))
     {
@@ -330,7 +330,7 @@ McpJson SetGameObjectTransformTool(const McpJson& arguments, const std::string&)
         const uint64_t object = FindSceneObject(text);
         if (object == 0)
         {
-            ThrowInvalidParams("Game object not found: " + text);
+            ThrowObjectNotFound("Game object not found: " + text);
         }
         if (HasChannelBinding(*item))
         {

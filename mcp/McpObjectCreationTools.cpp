@@ -140,7 +140,7 @@ uint64_t CheckDuplicateSource(const McpJson& item, const std::string& label)
     const uint64_t object = FindSceneObject(source);
     if (object == 0)
     {
-        ThrowInvalidParams("Game object not found: " + source);
+        ThrowObjectNotFound("Game object not found: " + source);
     }
     return object;
 }
@@ -269,7 +269,7 @@ McpJson CreateSnippetTool(const McpJson& arguments, const std::string&)
     const uint64_t object = FindSceneObject(identifier);
     if (object == 0)
     {
-        ThrowInvalidParams("Game object not found!");
+        ThrowObjectNotFound("Game object not found: " + identifier);
     }
     // The file is written where the name says: only inside the project, and an object named like a path
     // must not carry it elsewhere either.

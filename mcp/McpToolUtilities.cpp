@@ -402,6 +402,20 @@ bool IsProjectLocalPath(const std::string& path)
     return ResolvesInsideProject(path);
 }
 
+const char* ComponentTypeDisplayName(uint32_t typeIdentifier)
+{
+    Tvr::ComponentCatalogue catalogue;
+    Tvr::GetComponentTypeList(catalogue);
+    for (int32_t i = 0; i < catalogue.count; ++i)
+    {
+        if (catalogue.typeIdentifiers[i] == typeIdentifier)
+        {
+            return catalogue.names[i];
+        }
+    }
+    return nullptr;
+}
+
 void ThrowInvalidParams(const std::string& message)
 {
     throw mcp::mcp_exception(McpErrorCode::kInvalidParams, message);
@@ -419,8 +433,11 @@ void RethrowWithNote(const mcp::mcp_exception& error, const std::string& item, c
         first += '.';
     }
     const std::string rest = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd);
-    throw mcp::mcp_exception(error.code(), category + ": " + item + first + " " + note + rest);
+    throw mcp::mcp_exception(error.code(), category + ": " + item + first + (note.empty() ? "" : " " + note) + rest);
 }
+
+const char kObjectNotFoundFix[] = "Read the open scene's objects and their persistent identifiers with "
+                                  "get_game_object_list, and pass one as the decimal string it gives.";
 
 void ThrowObjectNotFound(const std::string& message)
 {
@@ -433,7 +450,8 @@ void ThrowObjectNotFound(const std::string& message)
                        "While playing, read the running objects and their identifiers with get_game_object_list; "
                        "call play_stop to reach the edited scene's objects again.");
     }
-    ThrowInvalidParams(message);
+    ThrowToolError(kToolUserError, message, "",
+                   std::string(kObjectNotFoundFix));
 }
 
 uint64_t RequireToolObject(const McpJson& arguments)

@@ -66,16 +66,20 @@ bool IsAsepritePath(const std::string& path);
 // before anything is changed.
 std::string AsepriteImageProblem(const std::string& path);
 
+// The name the component catalogue gives the kind (a Text is "Text", though its fields' description says
+// "Text Box"); null for a kind that is not a component.
+const char* ComponentTypeDisplayName(uint32_t typeIdentifier);
 // Ends a call with the uncategorized -32602 error (the client reads it behind "USER_ERROR: ").
 [[noreturn]] void ThrowInvalidParams(const std::string& message);
-// Ends a call whose identifier names no object of the scene with the message; during play with why (the
-// running copy's objects have identifiers of their own) and what to do.
+// Ends a call whose identifier names no object of the scene with the message and what to do (kObjectNotFoundFix);
+// during play with why (the running copy's objects have identifiers of their own) and what to do then.
+extern const char kObjectNotFoundFix[];
 [[noreturn]] void ThrowObjectNotFound(const std::string& message);
 // The error with a sentence added to its first line (after item, e.g. "items[1]: ", when given), keeping its
 // category in front and its Why and Fix lines after.
 [[noreturn]] void RethrowWithNote(const mcp::mcp_exception& error, const std::string& item, const std::string& note);
 // The object the arguments' `persistentIdentifier` names: "Missing 'persistentIdentifier' parameter"
-// without one, "Game object not found!" when the open scene has no such object.
+// without one, "Game object not found: <identifier>" (ThrowObjectNotFound) when the open scene has no such object.
 uint64_t RequireToolObject(const McpJson& arguments);
 // The texts of a non-empty array of identifier strings; emptyMessage (uncategorized) for anything else, the
 // USER_ERROR "'<name>' elements must be strings." with the fix for an element of another kind.

@@ -286,6 +286,12 @@ TEST_F(McpActionToolsTest, UpdateWritesFieldsAsOneStepPerActionAndRefusesIndexes
     EXPECT_EQ(Error("update_action_sequence", Edit({{{"index", 0}, {"fields", 3}}})),
               "USER_ERROR: Invalid 'actions.items[0].fields' parameter: expected array, got a whole number. Nothing "
               "was changed by this call.");
+    // A value refused names the item it was given in, as a batch names its item.
+    const std::string refused =
+        Error("update_action_sequence", Edit({{{"index", 0}, {"fields", {{{"fieldID", field["id"]}, {"value", "1"}}}}},
+                                              {{"index", 2}, {"fields", {{{"fieldID", field["id"]}, {"value", "abc"}}}}}}));
+    EXPECT_EQ(refused.rfind("USER_ERROR: actions.items[1]: 'abc' is not a value for '", 0), 0u) << refused;
+    EXPECT_NE(refused.find("Nothing was changed by this call.\nWhy: "), std::string::npos) << refused;
     EXPECT_EQ(Steps(), steps);
     const std::string before = Saved();
     EXPECT_EQ(Ok("update_action_sequence",

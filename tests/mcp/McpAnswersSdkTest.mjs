@@ -143,7 +143,7 @@ async function failuresAreErrors() {
     const event = (await json("get_game_object_components_list", { persistentIdentifier: holder })).find((component) => component.typeID === tag("EVNT"));
     const sequence = String(event.fields.find((field) => field.type === "ACTION_OBJECT").value);
     const playSound = { typeID: tag("ATPS"), fields: [{ fieldID: tag("SNDA"), value: "missing.ogg" }] };
-    assert.match(await error("add_actions", { actionID: sequence, gameObjectID: holder, actions: { items: [playSound] } }), /^USER_ERROR: 'missing\.ogg' for 'Sound to play' .* does not exist in the project\./);
+    assert.match(await error("add_actions", { actionID: sequence, gameObjectID: holder, actions: { items: [playSound] } }), /^USER_ERROR: actions\.items\[0\]: 'missing\.ogg' for 'Sound to play' .* does not exist in the project\./);
     assert.deepEqual(await json("get_action_sequence", { actionID: sequence, gameObjectID: holder }), []);
 
     // The editor's own reason, and what to do, instead of an alert no client can see or close.

@@ -112,7 +112,7 @@ TEST_F(McpComponentToolsTest, AddsComponentsWithTheirFieldsAsUndoableSteps)
          "USER_ERROR: Invalid 'components.items[1].fields' parameter: expected array, got a whole number."},
         {Components(
              {{{"typeID", kNotes}}, {{"typeID", kText}, {"fields", {{{"fieldID", 0x4E544944}, {"value", "x"}}}}}}),
-         "USER_ERROR: 'Text Box' has no field with fieldID 1314146628."},
+         "USER_ERROR: 'Text' has no field with fieldID 1314146628."},
     };
     for (const Case& c : cases)
     {
@@ -125,7 +125,7 @@ TEST_F(McpComponentToolsTest, AddsComponentsWithTheirFieldsAsUndoableSteps)
     EXPECT_EQ(Error("add_components", {{"components", Components(McpJson::array())}}),
               "USER_ERROR: Missing 'persistentIdentifier' parameter");
     EXPECT_EQ(Error("add_components", {{"persistentIdentifier", "1"}, {"components", Components(McpJson::array())}}),
-              "USER_ERROR: Game object not found: 1");
+              NotFound("1"));
     // A text without a key is not stored: the call fails, and what it added stays.
     EXPECT_EQ(Error("add_components",
                     {{"persistentIdentifier", mId},
@@ -226,7 +226,8 @@ TEST_F(McpComponentToolsTest, UpdatesCheckEveryItemBeforeWritingAny)
              ", INTEGER): it is not "
              "a number, nor the name of a variable this field can be linked to."},
         {{{{"typeID", kText}, {"fields", {{{"fieldID", kTextSize}}}}}},
-         "USER_ERROR: components.items[0].fields[0]: Missing 'value' parameter for field initialization."},
+         "USER_ERROR: components.items[0].fields[0]: Missing 'value' parameter for field initialization of 'Size' "
+         "(fieldID " + std::to_string(kTextSize) + ", INTEGER). Give each entry"},
     };
     for (const Case& c : cases)
     {

@@ -50,7 +50,7 @@ TEST_F(McpDataToolsTest, GameObjectVariablesAreReachedThroughATemporarySelection
 
     // A failing entry leaves the selection as it was too.
     EXPECT_EQ(Error("update_variable", {{"identifier", "1"}, {"source", "game_object"}, {"persistentIdentifier", "0"}}),
-              "USER_ERROR: Game object not found: 0");
+              NotFound("0"));
     EXPECT_EQ(Tvr::GetSelectedObject(0), other->GetUniqueID());
     const std::string id = created.substr(created.rfind(' ') + 1);
     EXPECT_EQ(

@@ -14,6 +14,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // loop: while it is blocked the client neither ends its idle kept-alive connections in time nor sees the
 // server end them, and its next call goes out on one the server has closed ("other side closed"). A program
 // that runs longer than options.timeout milliseconds is killed.
+// The answer to an identifier that names no object of the edited scene.
+export function notFound(identifier) {
+    return `USER_ERROR: Game object not found: ${identifier}\nFix: Read the open scene's objects and their persistent identifiers with get_game_object_list, and pass one as the decimal string it gives.`;
+}
+
 export function runProgram(file, args, options = {}) {
     const { timeout = 0, input, ...spawnOptions } = options;
     return new Promise((resolve) => {

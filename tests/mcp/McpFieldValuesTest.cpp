@@ -130,7 +130,14 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
         {R"([{"value": "1"}])", "fields[0]: Missing 'fieldID' parameter for field initialization."},
         {R"([{"fieldID": 1, "value": "2"}, {"fieldID": "1", "value": "1"}])",
          "fields[1]: 'fieldID' must be an integer, got a string."},
-        {R"([{"fieldID": 1}])", "fields[0]: Missing 'value' parameter for field initialization."},
+        {R"([{"fieldID": 1}])",
+         "fields[0]: Missing 'value' parameter for field initialization of 'Count' (fieldID 1, INTEGER). Give each "
+         "entry {\"fieldID\": id, \"value\": v}, v a whole number such as 12 (or \"12\"), or a variable's name "
+         "where the field can be linked, as a read of the field gives it; leave the entry out to keep the field as "
+         "it is."},
+        {R"([{"fieldID": 99}])",
+         "fields[0]: Missing 'value' parameter for field initialization. Give each entry {\"fieldID\": id, "
+         "\"value\": v}, v in the form a read of the field gives it"},
         {R"([{"fieldID": 12, "value": ["a", true]}])",
          "fields[0]: Array elements must be strings or numbers, got a boolean."},
         {R"([{"fieldID": 1, "value": null}])",
@@ -147,9 +154,19 @@ TEST_F(McpFieldValuesTest, EntriesThatCannotBeWrittenAreRefusedWithTheirText)
          "USER_ERROR: The identifier for 'Steps' (fieldID 8, ACTION_OBJECT) was passed as an inexact JSON number."},
         {R"([{"fieldID": 1, "value": {"variable": ""}}])",
          "USER_ERROR: fields[0]: 'value' is not a form this field accepts."},
-        {R"([{"fieldID": 1, "value": ["1"]}])", "'value' array provided for a non-array field."},
-        {R"([{"fieldID": 12, "value": ["a", "b", "c", "d", "e"]}])", "Too many array elements (max 4)."},
-        {R"([{"fieldID": 12, "value": "a"}])", "'value' must be an array of strings for an array field."},
+        {R"([{"fieldID": 1, "value": ["1"]}])",
+         "fields[0]: 'value' is an array, but 'Count' (fieldID 1, INTEGER) holds one value: pass it as a whole "
+         "number such as 12 (or \"12\"), or a variable's name where the field can be linked, as a read of the field "
+         "gives it."},
+        {R"([{"fieldID": 7, "value": ["1"]}])",
+         "fields[0]: 'value' is an array, but 'Target' (fieldID 7, OBJECT_REFERENCE) holds one value: pass it as an "
+         "object's persistent identifier as a decimal string, or \"(none)\""},
+        {R"([{"fieldID": 12, "value": ["a", "b", "c", "d", "e"]}])",
+         "fields[0]: Too many array elements for 'Tags' (fieldID 12, STRING): 5 given, at most 4. Pass at most 4 "
+         "entries"},
+        {R"([{"fieldID": 12, "value": "a"}])",
+         "fields[0]: 'value' must be an array for 'Tags' (fieldID 12, STRING), a list of up to 4 entries: pass "
+         "[\"a\", \"b\"], each entry a string, as a read of the field gives it ([] empties it)."},
         {R"([{"fieldID": 4, "value": "1, 0.5, 0.25, 1"}])", "Invalid color parameter format: '1, 0.5, 0.25, 1' for 'Tint' (fieldID 4, COLOR). Pass four numbers from 0 "
          "to 1 in parentheses"},
         {R"x([{"fieldID": 4, "value": "(1, 0.5, 0.25)"}])x", "Invalid color parameter format: '(1, 0.5, 0.25)' for 'Tint' (fieldID 4, COLOR)."},

@@ -102,7 +102,7 @@ await runEditorTest({ name, editorPath, switchPath, sampleFolder, workFolder }, 
     const batch = await error("add_actions", {
         items: [edit([{ typeID: manipulate.typeID, fields: [{ fieldID: listField, value: "424242" }] }]), edit([addRow])],
     });
-    assert.match(batch, /^USER_ERROR: items\[0\]: No list has the identifier 424242 .*\. \(Nothing was changed by this call: items\[0\] was refused and taken back whole, and items\[1\] was not tried\.\)\nWhy: /);
+    assert.match(batch, /^USER_ERROR: items\[0\]: actions\.items\[0\]: No list has the identifier 424242 .*\. \(Nothing was changed by this call: items\[0\] was refused and taken back whole, and items\[1\] was not tried\.\)\nWhy: /);
     assert.deepEqual(await readBack(), before);
 
     const copyRow = {

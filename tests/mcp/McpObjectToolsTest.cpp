@@ -132,7 +132,7 @@ TEST_F(McpObjectToolsTest, DuplicatesCopyWholeTreesAndKeepTheSelection)
     EXPECT_EQ(Error("duplicate_game_object", {{"persistentIdentifier", ""}}),
               "USER_ERROR: The request is missing 'persistentIdentifier'.");
     EXPECT_EQ(Error("duplicate_game_object", {{"persistentIdentifier", " 12x"}}),
-              "USER_ERROR: Game object not found:  12x");
+              NotFound(" 12x"));
     const McpJson both = {{"items", {{{"persistentIdentifier", parent}}}}, {"persistentIdentifier", parent}};
     EXPECT_EQ(Error("duplicate_game_object", both)
                   .rfind("USER_ERROR: Pass either 'items' or a single 'persistentIdentifier', not both.", 0),
@@ -163,7 +163,7 @@ TEST_F(McpObjectToolsTest, DeletesWhatItNamesAndSavesSnippetsInsideTheProject)
 
     EXPECT_EQ(Error("create_snippet", {{"persistentIdentifier", door}}), "USER_ERROR: Missing 'filename' parameter");
     EXPECT_EQ(Error("create_snippet", {{"persistentIdentifier", "1"}, {"filename", "a.snip"}}),
-              "USER_ERROR: Game object not found!");
+              NotFound("1"));
     for (const char* outside : {"/tmp/evil.snip", "../evil.snip", "Snippets/../../evil.snip", "..\\evil"})
     {
         EXPECT_EQ(Error("create_snippet", {{"persistentIdentifier", door}, {"filename", outside}})
@@ -190,11 +190,11 @@ TEST_F(McpObjectToolsTest, ParentsAndEnabledStates)
     struct Case
     {
         McpJson arguments;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
         {{{"parentIdentifier", a}}, "USER_ERROR: Missing 'persistentIdentifier' parameter"},
-        {{{"persistentIdentifier", "77"}}, "USER_ERROR: Game object not found: 77"},
+        {{{"persistentIdentifier", "77"}}, NotFound("77")},
         {{{"persistentIdentifier", a}, {"parentIdentifier", "00"}},
          "USER_ERROR: Invalid 'parentIdentifier' parameter: no such object"},
         {{{"persistentIdentifier", a}, {"parentIdentifier", a}},
@@ -257,7 +257,7 @@ TEST_F(McpObjectToolsTest, DrawOrderMovesObjectsAndRenumbersTheScene)
          "USER_ERROR: 'persistentIdentifiers' elements must be strings."},
         {{{"persistentIdentifiers", {a, "0" + a}}, {"layer", 0}},
          "USER_ERROR: 'persistentIdentifiers' lists the same object more than once."},
-        {{{"persistentIdentifiers", {a, "404"}}, {"layer", 0}}, "USER_ERROR: Game object not found!"},
+        {{{"persistentIdentifiers", {a, "404"}}, {"layer", 0}}, NotFound("404")},
     };
     for (const Case& c : cases)
     {
@@ -322,7 +322,7 @@ TEST_F(McpObjectToolsTest, TransformsSetChannelsBindVariablesAndReadBack)
         {{{"persistentIdentifier", child}, {"worldSpace", true}, {"yVariable", ""}},
          "USER_ERROR: The transform sets 'worldSpace' together with a transform variable binding."},
         {{{"objects", {{{"persistentIdentifier", child}, {"x", 1}}, {{"persistentIdentifier", "404"}}}}},
-         "USER_ERROR: Game object not found: 404"},
+         NotFound("404")},
         {{{"objects", {{{"persistentIdentifier", child}}}}, {"persistentIdentifier", child}},
          "USER_ERROR: Pass either 'objects' or a single 'persistentIdentifier', not both."},
         {{{"objects", {7}}}, "USER_ERROR: objects[0] must be an object."},
@@ -390,5 +390,5 @@ TEST_F(McpObjectToolsTest, ListsPageAndFilterAndComponentsReadByIdentifier)
     EXPECT_EQ(Error("get_game_object_components_list", {{"persistentIdentifiers", McpJson::array()}}),
               "USER_ERROR: 'persistentIdentifiers' must be a non-empty array.");
     EXPECT_EQ(Error("get_game_object_components_list", {{"persistentIdentifier", " 7"}}),
-              "USER_ERROR: Game object not found:  7");
+              NotFound(" 7"));
 }

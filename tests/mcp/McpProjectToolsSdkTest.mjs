@@ -7,7 +7,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { EditorHarness, textOf } from "./McpEditorHarness.mjs";
+import { EditorHarness, notFound, textOf } from "./McpEditorHarness.mjs";
 
 const harness = new EditorHarness("McpProjectToolsSdkTest", process.argv.slice(2));
 const overall = setTimeout(() => harness.fail("the test took longer than 240 s"), 240_000);
@@ -67,12 +67,12 @@ async function variables() {
         ["create_variable", { name: "S", source: "Scene" }, "USER_ERROR: Invalid source 'Scene'. Must be 'scene', 'project', 'system', 'game_object', or 'network'."],
         ["create_variable", { source: "scene" }, "USER_ERROR: Missing 'name' parameter"],
         ["create_variable", { name: "G", source: "game_object" }, "USER_ERROR: 'persistentIdentifier' is required when source is 'game_object'"],
-        ["create_variable", { name: "G", source: "game_object", persistentIdentifier: "0" }, "USER_ERROR: Game object not found: 0"],
+        ["create_variable", { name: "G", source: "game_object", persistentIdentifier: "0" }, notFound("0")],
         ["update_variable", { identifier: "Health", source: "scene" }, "USER_ERROR: 'identifier' must be a numeric variable ID (e.g. '12345678'), not a variable name. Call get_variable_list first to obtain the correct identifier."],
         ["update_variable", { source: "scene" }, "USER_ERROR: Missing 'identifier' parameter"],
         ["delete_variable", { variables: [] }, "USER_ERROR: 'variables' must be a non-empty array."],
         ["delete_variable", { variables: [3] }, "USER_ERROR: variables[0] must be an object."],
-        ["get_variable_list", { persistentIdentifier: "99" }, "USER_ERROR: Game object not found: 99"],
+        ["get_variable_list", { persistentIdentifier: "99" }, notFound("99")],
         ["get_variable_list", { source: "local" }, "USER_ERROR: Invalid source 'local'. Must be 'scene', 'project', 'system', 'game_object', or 'network'."],
     ];
     for (const [name, args, text] of rows) {
@@ -136,7 +136,7 @@ async function lists(variableId) {
         ["rename_list", {}, "USER_ERROR: Missing 'listIdentifier' parameter"],
         ["create_list", { name: "" }, "USER_ERROR: Missing 'name' parameter"],
         ["get_list_contents", { listIdentifier: id, source: "game_object" }, "USER_ERROR: 'persistentIdentifier' is required when source is 'game_object'"],
-        ["delete_list", { listIdentifier: id, source: "game_object", persistentIdentifier: "0" }, "USER_ERROR: Game object not found: 0"],
+        ["delete_list", { listIdentifier: id, source: "game_object", persistentIdentifier: "0" }, notFound("0")],
         ["remove_list_row", { listIdentifier: id, row: "1" }, "USER_ERROR: 'remove_list_row' argument 'row' must be a whole number, got a string.\nFix: pass a whole number for 'row' (see the tool's input schema in tools/list)."],
         ["remove_list_row", { listIdentifier: id, row: 4294967296 }, "USER_ERROR: 'remove_list_row' argument 'row' must be a number from 0 to 2147483647, got 4294967296.\nFix: pass a number from 0 to 2147483647 for 'row' (see the tool's input schema in tools/list)."],
         ["set_list_column_name", { listIdentifier: id }, "USER_ERROR: Missing or invalid 'column' parameter"],

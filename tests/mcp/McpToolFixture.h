@@ -114,6 +114,14 @@ protected:
         return result.text;
     }
 
+    // The answer to an identifier that names no object of the edited scene.
+    static std::string NotFound(const std::string& identifier)
+    {
+        return "USER_ERROR: Game object not found: " + identifier +
+               "\nFix: Read the open scene's objects and their persistent identifiers with get_game_object_list, "
+               "and pass one as the decimal string it gives.";
+    }
+
     std::unique_ptr<McpProtocolServer> mServer;
     std::unique_ptr<TestClient> mClient;
 };

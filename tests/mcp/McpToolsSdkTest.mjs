@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { programOutput } from "./McpEditorHarness.mjs";
+import { notFound, programOutput } from "./McpEditorHarness.mjs";
 import { sleep, startEditor, stopEditor } from "./McpEditorProcess.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
@@ -55,9 +55,9 @@ async function objectsAndArrangement() {
     // Bad input: nothing changes and the call fails with its text.
     const before = await ok("get_game_object_list", { includeDetails: true, includeTransform: true });
     assert.equal(await error("set_game_object_parent", { persistentIdentifier: door, parentIdentifier: hinge }), "USER_ERROR: Failed to set parent (an object cannot be parented to its own descendant)");
-    assert.equal(await error("set_game_object_parent", { persistentIdentifier: copyA }), `USER_ERROR: Game object not found: ${copyA}`);
+    assert.equal(await error("set_game_object_parent", { persistentIdentifier: copyA }), notFound(copyA));
     assert.match(await error("set_game_object_draw_order", { persistentIdentifiers: [door, door], layer: 1 }), /^USER_ERROR: 'persistentIdentifiers' lists the same object more than once\./);
-    assert.match(await error("set_game_object_transform", { objects: [{ persistentIdentifier: door, x: 5 }, { persistentIdentifier: copyA, x: 6 }] }), new RegExp(`^USER_ERROR: Game object not found: ${copyA}$`));
+    assert.equal(await error("set_game_object_transform", { objects: [{ persistentIdentifier: door, x: 5 }, { persistentIdentifier: copyA, x: 6 }] }), notFound(copyA));
     assert.match(await error("create_snippet", { persistentIdentifier: door, filename: "/tmp/door.snip" }), /is not a path inside the project/);
     assert.match(await error("create_snippet", { persistentIdentifier: door, filename: "../door.snip" }), /is not a path inside the project/);
     assert.match(await error("create_game_object", { objects: [], name: "x" }), /^USER_ERROR: Pass either 'objects' or a single 'name', not both\./);
@@ -121,11 +121,11 @@ async function componentsRoundTrip() {
     // Bad input changes nothing.
     const text = read.find((component) => component.typeID === 1413830740);
     assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, index: text.index, fields: [{ fieldID: 1413698394, value: "huge" }] }] } }), /^USER_ERROR: 'huge' is not a value for 'Size'/);
-    assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, fields: [{ fieldID: 1, value: "x" }] }] } }), /^USER_ERROR: 'Text Box' has no field with fieldID 1\./);
+    assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, fields: [{ fieldID: 1, value: "x" }] }] } }), /^USER_ERROR: 'Text' has no field with fieldID 1\./);
     assert.match(await error("update_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1413830740, index: 999, fields: [] }] } }), / at index 999\./);
     assert.match(await error("add_components", { persistentIdentifier: probe, components: { items: [{ typeID: 1112888404 }] } }), /^USER_ERROR: Component 'Button' cannot be added directly\./);
     assert.match(await error("remove_components", { persistentIdentifier: probe, components: ["1413830740"] }), /Each entry must be a typeID/);
-    assert.equal(await error("add_components", { persistentIdentifier: "12", components: { items: [] } }), "USER_ERROR: Game object not found: 12");
+    assert.equal(await error("add_components", { persistentIdentifier: "12", components: { items: [] } }), notFound("12"));
     assert.deepEqual(await json("get_game_object_components_list", { persistentIdentifier: probe }), read);
 
     const described = insertable.filter((kind) => "fields" in kind);

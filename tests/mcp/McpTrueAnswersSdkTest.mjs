@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { freePort, programOutput } from "./McpEditorHarness.mjs";
+import { freePort, notFound, programOutput } from "./McpEditorHarness.mjs";
 import { runEditorTest, sleep } from "./McpEditorProcess.mjs";
 
 const [editorPath, switchPath, sampleFolder, workFolder] = process.argv.slice(2);
@@ -263,7 +263,7 @@ async function limitsAndNames() {
     assert.equal(await ok("play_start"), "Play mode started.");
     assert.match(await error("get_game_object_components_list", { persistentIdentifier: "12345" }), /^USER_ERROR: Game object not found: 12345\nWhy: During play the tools read the running copy of the game[^]*\nFix: While playing, read the running objects/);
     assert.equal(await ok("play_stop"), "Play mode stopped.");
-    assert.equal(await error("get_game_object_components_list", { persistentIdentifier: "12345" }), "USER_ERROR: Game object not found: 12345");
+    assert.equal(await error("get_game_object_components_list", { persistentIdentifier: "12345" }), notFound("12345"));
 }
 
 // A dialog script's problem found as the scene loads is an Error entry of the play's log, once.
@@ -373,7 +373,7 @@ async function snapshotChoices() {
         assert.equal(await ok("update_action_sequence", write(value)), '["Updated 1 actions."]', `${value}`);
         assert.equal((await firstAction(sequence, keeper)).find((field) => field.id === snapshotField).value, expected, `${value}`);
     }
-    assert.match(await error("update_action_sequence", write(2)), /^USER_ERROR: '2' is not one of the choices for 'Snapshot' [^]*\nFix: Use one of: "Night", "Dusk"\./);
+    assert.match(await error("update_action_sequence", write(2)), /^USER_ERROR: actions\.items\[0\]: '2' is not one of the choices for 'Snapshot' [^]*\nFix: Use one of: "Night", "Dusk"\./);
     const added = { typeID: tag("SLSP"), fields: [{ fieldID: snapshotField, value: 1 }] };
     const lantern = (await ok("create_game_object", { name: "Lantern" })).split(" ").pop();
     await ok("add_components", { persistentIdentifier: lantern, components: { items: [{ typeID: tag("EVNT") }] } });
