@@ -369,7 +369,8 @@ void RegisterComponentTools(McpProtocolServer& server)
                             "\"totalMatches\", \"offset\", \"items\", and \"nextOffset\" when more remain. Filter with "
                             "\"name\"/\"typeID\" rather than paging through everything -- this catalogue is large. A "
                             "field carrying \"appliesWhen\" is only live when the field it names holds one of the "
-                            "listed values -- writing to it in any other mode is accepted but does nothing.")
+                            "listed values: another value than it reads is refused while it is not, unless the same "
+                            "call sets the field it names to one of them.")
             .addStringParam("name",
                             "Only return components whose name contains this text (case-insensitive); omitted, null or "
                             "empty: no filter",
