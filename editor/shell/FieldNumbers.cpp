@@ -513,7 +513,7 @@ FieldChange NumberValueField(bool isFloat, const char* label, float value, const
         out = display;
     }
     FieldLabel(label, options.showLabel, true);
-    ImGui::PushItemWidth(90.0f);
+    ImGui::PushItemWidth(options.boxWidth);
     ImGui::PushStyleColor(ImGuiCol_Text, found ? ThemeVec(19) : ImGui::GetStyleColorVec4(ImGuiCol_Text));
     if (found)
     {

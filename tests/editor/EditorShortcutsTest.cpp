@@ -292,6 +292,38 @@ TEST_F(EditorShortcutsTest, ShortcutsDoNotActBehindAModalAlert)
     EXPECT_GT(Tvr::GetSelectionCount(), 0);
 }
 
+// The editor in a 1024 x 768 window with its default layout.
+class SmallWindowTest : public EditorShortcutsTest
+{
+protected:
+    SmallWindowTest()
+    {
+        mWidth = 1024;
+        mHeight = 768;
+    }
+};
+
+// The Inspector's rows fit its default width: the X and Y fields of Position and Scale (with their variable
+// pickers) end inside the pane, none cut off at its edge.
+TEST_F(SmallWindowTest, TheInspectorsTransformPairsFitItsDefaultWidth)
+{
+    Chord({kControl}, 'A');
+    ASSERT_GT(Tvr::GetSelectionCount(), 0);
+    Frame(3);
+    const ImGuiWindow* inspector = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+    {
+        if (window->Active && std::string(window->Name).rfind(Fixed(EditorShell::kInspector)->title, 0) == 0)
+        {
+            inspector = window;
+        }
+    }
+    ASSERT_NE(nullptr, inspector);
+    const float inside = inspector->InnerRect.Max.x - inspector->WindowPadding.x;
+    EXPECT_LE(inspector->DC.CursorMaxPos.x, inside + 0.5f)
+        << "the rows reach " << inspector->DC.CursorMaxPos.x << ", the pane's inside ends at " << inside;
+}
+
 // The editor's own questions, drawn inside its 1024 x 768 window in its own font by the program's dialogs.
 class QuestionBoxTest : public EditorShortcutsTest
 {
