@@ -492,7 +492,7 @@ void SetFrameAnimationEvent(uint64_t object, int32_t sequence, int32_t event, co
     {
         found->targetReference = GameObjectReference::CreateMonitoredReference(0, animation->GetPool());
     }
-    SetGameObjectReferenceFromObjectID(found->targetReference, info.target);
+    ApplyShownObjectID(found->targetReference, info.target);
     found->target = found->targetReference->GetValue();
     found->time = info.time;
     found->type = static_cast<ClipFrameEventType>(info.type);

@@ -73,13 +73,34 @@ float RowLabel(const char* label)
     return indent;
 }
 
-// One number of the transform; true when the info should be applied.
-bool TransformNumber(const char* label, float& value, Tvr::ObjectInfo& info, int32_t slot, uint64_t object)
+// The widest number box of the transform.
+constexpr float kTransformBoxWidth = 90.0f;
+
+// What a variable picker's arrow adds beside its box: a square the frame's height, after the spacing, 10 points
+// into the box.
+float PickerArrowWidth()
+{
+    return ImGui::GetStyle().ItemSpacing.x + ImGui::GetFrameHeight() - 10.0f;
+}
+
+// The width of a row's boxes from the cursor (the indent) on: 90 points, or narrower when the pane is, so that the
+// boxes, their pickers' arrows and what follows them on the row (after the spacing) fit.
+float RowBoxWidth(int boxes, float after = 0.0f)
+{
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float room = ImGui::GetContentRegionAvail().x - static_cast<float>(boxes - 1) * spacing -
+                       static_cast<float>(boxes) * PickerArrowWidth() - after;
+    return std::clamp(room / static_cast<float>(boxes), 24.0f, kTransformBoxWidth);
+}
+
+// One number of the transform in a box of the width; true when the info should be applied.
+bool TransformNumber(const char* label, float& value, Tvr::ObjectInfo& info, int32_t slot, uint64_t object,
+                     float width = kTransformBoxWidth)
 {
     std::string out;
     NumberFieldOptions options;
     options.showLabel = false;
-    ImGui::SetNextItemWidth(90.0f);
+    options.boxWidth = width;
     // The slot is the field's identity: the X and Y boxes of a row would otherwise share one id, and a click
     // on Y would edit X.
     FieldRowContext context = RowContext(object);
@@ -98,17 +119,25 @@ bool TransformNumber(const char* label, float& value, Tvr::ObjectInfo& info, int
     return reference == 0 || reference > kLowestVariableReference;
 }
 
-// "X" and "Y" centred under a pair of 90-pixel number fields that begin at the indent.
-void PairCaptions(float indent)
+// A row of two numbers (position or scale): its caption, the X and Y boxes sized to fit the pane, and "X" and
+// "Y" centred under them; true when the info should be applied.
+bool TransformPair(const char* id, const char* caption, float& x, float& y, Tvr::ObjectInfo& info, int32_t slotX,
+                   int32_t slotY, uint64_t object)
 {
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float x = ImGui::GetCursorPosX();
-    const float widthX = ImGui::CalcTextSize("X").x;
-    const float widthY = ImGui::CalcTextSize("Y").x;
-    ImGui::SetCursorPosX(x + indent + 45.0f - widthX * 0.5f);
+    ImGui::PushID(id);
+    const float indent = RowLabel(caption);
+    const float width = RowBoxWidth(2);
+    bool apply = TransformNumber("X", x, info, slotX, object, width);
+    ImGui::SameLine();
+    const float yBox = ImGui::GetCursorPosX();
+    apply |= TransformNumber("Y", y, info, slotY, object, width);
+    ImGui::PopID();
+    const float start = ImGui::GetCursorPosX();
+    ImGui::SetCursorPosX(start + indent + width * 0.5f - ImGui::CalcTextSize("X").x * 0.5f);
     ImGui::TextDisabled("X");
-    ImGui::SameLine(x + indent + 90.0f + spacing + 45.0f - widthY * 0.5f - 2.0f);
+    ImGui::SameLine(yBox + width * 0.5f - ImGui::CalcTextSize("Y").x * 0.5f);
     ImGui::TextDisabled("Y");
+    return apply;
 }
 
 void CenteredText(const char* text)
@@ -328,25 +357,14 @@ void InspectorPane::DrawHeader(uint64_t object)
 
     ImGui::BeginDisabled(info.locked != 0);
     bool apply = false;
-    ImGui::PushID("position_");
-    float indent = RowLabel("Position");
-    apply |= TransformNumber("X", info.positionX, info, kPositionX, object);
-    ImGui::SameLine();
-    apply |= TransformNumber("Y", info.positionY, info, kPositionY, object);
-    ImGui::PopID();
-    PairCaptions(indent);
-
-    ImGui::PushID("scale_");
-    indent = RowLabel("Scale");
-    apply |= TransformNumber("X", info.scaleX, info, kScaleX, object);
-    ImGui::SameLine();
-    apply |= TransformNumber("Y", info.scaleY, info, kScaleY, object);
-    ImGui::PopID();
-    PairCaptions(indent);
+    apply |= TransformPair("position_", "Position", info.positionX, info.positionY, info, kPositionX, kPositionY,
+                           object);
+    apply |= TransformPair("scale_", "Scale", info.scaleX, info.scaleY, info, kScaleX, kScaleY, object);
 
     ImGui::PushID("rotation_");
     RowLabel("Rotation");
-    apply |= TransformNumber("Degrees", info.rotation, info, kRotation, object);
+    const float toggle = spacing + EditorTheme::GetToggleConfig().width + spacing + ImGui::CalcTextSize("Inherit").x;
+    apply |= TransformNumber("Degrees", info.rotation, info, kRotation, object, RowBoxWidth(1, toggle));
     ImGui::PopID();
     ImGui::SameLine();
     ImGui::PushID("inherit_rotation_");

@@ -316,8 +316,10 @@ void StageViewPane::EndWindow(const uint16_t* stageTextures)
     {
         ImGuiContext& g = *ImGui::GetCurrentContext();
         const ImGuiWindow* window = ImGui::GetCurrentWindow();
-        // A widget dragged across the stage keeps the mouse: the stage is not hovered then.
-        refined = ImGui::IsWindowHovered() && !ImGui::IsAnyItemHovered() &&
+        // A widget dragged across the stage keeps the mouse: the stage is not hovered then. Nor is it behind a
+        // question or alert, the frame it is asked in too (before its window is drawn over the stage): the
+        // wheel, moves and presses go to the stage it hovers.
+        refined = !EditorShell::ModalHasInput() && ImGui::IsWindowHovered() && !ImGui::IsAnyItemHovered() &&
                   (!ImGui::IsAnyItemActive() || g.ActiveId == window->MoveId);
         clicked = refined && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
         if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows))

@@ -387,6 +387,11 @@ void PauseFromDebugger()
 }
 } // namespace
 
+bool EditorShell::ModalHasInput()
+{
+    return ::ModalHasInput();
+}
+
 EditorShell::EditorShell() = default;
 
 EditorShell::~EditorShell()

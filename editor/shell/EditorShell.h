@@ -117,6 +117,9 @@ public:
     EditorShell();
     ~EditorShell();
     static EditorShell& Get();
+    // A question, file dialog or alert is open (asked this frame included): it has the keys, the wheel and the
+    // pointer, and nothing behind it (the stage, the panes, the shortcuts) acts on them.
+    static bool ModalHasInput();
 
     /* Life */
     static void SetPaneMakers(const PaneMakers& makers);

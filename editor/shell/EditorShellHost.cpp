@@ -228,6 +228,7 @@ void AttachShellToHost(EditorClient_Windows& client)
     };
     // A running game that hides its pointer hides the desktop's over the stage.
     ImGuiPlatform::SetStageQueries({&Tvr::IsMouseInStage, &GetMouseVisibilityInStage});
+    StageViewHost::SetPointerBlockedQuery(&EditorShell::ModalHasInput);
     shell.InitPreferences();
     client.SetInterfaceDrawer(&DrawShellFrame);
     client.SetBeforeInterfaceFrame([] { EditorShell::Get().PumpMcpServer(); });
@@ -248,6 +249,7 @@ void DetachShellFromHost()
         sClient->SetSnapshotsChangedHandler(nullptr);
     }
     ImGuiPlatform::SetStageQueries({nullptr, nullptr});
+    StageViewHost::SetPointerBlockedQuery(nullptr);
     Tvr::SetFileMoveHost({});
     EditorShell& shell = EditorShell::Get();
     shell.Shutdown();

@@ -433,15 +433,35 @@ void VariablePickerCombo(FolderTree& tree, VariablePickerState& state, const std
                   outPath);
         EditorWidgets::EndCombo();
     }
-    // An Escape meant for a question or alert opened over the pane is that window's answer, not a reason to
-    // close it: with one open, only this picker's own menus close.
+    // Only the picker's own menus close here: its first level and the levels opened from it, which lie above it
+    // on the popup stack. They close once a variable is chosen, and on Escape unless a question or alert lies
+    // over them (the Escape is its answer). The shell closes every menu on Escape before the panes are drawn,
+    // and a click elsewhere closes them too: a picker that finds its menu closed forgets the levels it had
+    // open, so that it opens afresh next time.
     const ImGuiID ownPopup = ImHashStr("##ComboPopup", 0, ImGui::GetID(id.c_str()));
-    const bool closable = ImGui::GetTopMostPopupModal() == nullptr
-                              ? ImGui::IsPopupOpen(static_cast<ImGuiID>(0), ImGuiPopupFlags_AnyPopupId)
-                              : ImGui::IsPopupOpen(ownPopup, ImGuiPopupFlags_None);
-    if ((ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), true) || state.closeAll) && closable)
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    int32_t own = -1;
+    bool modalAbove = false;
+    for (int32_t i = 0; i < g.OpenPopupStack.Size; ++i)
     {
-        ImGui::ClosePopupsOverWindow(ImGui::GetCurrentWindow(), true);
+        const ImGuiWindow* window = g.OpenPopupStack[i].Window;
+        if (own >= 0 && window != nullptr && (window->Flags & ImGuiWindowFlags_Modal) != 0)
+        {
+            modalAbove = true;
+        }
+        if (own < 0 && g.OpenPopupStack[i].PopupId == ownPopup)
+        {
+            own = i;
+        }
+    }
+    if (own < 0)
+    {
+        state.openPath.clear();
+        return;
+    }
+    if (state.closeAll || (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), true) && !modalAbove))
+    {
+        ImGui::ClosePopupToLevel(own, true);
         state.openPath.clear();
     }
 }
@@ -493,7 +513,7 @@ FieldChange NumberValueField(bool isFloat, const char* label, float value, const
         out = display;
     }
     FieldLabel(label, options.showLabel, true);
-    ImGui::PushItemWidth(90.0f);
+    ImGui::PushItemWidth(options.boxWidth);
     ImGui::PushStyleColor(ImGuiCol_Text, found ? ThemeVec(19) : ImGui::GetStyleColorVec4(ImGuiCol_Text));
     if (found)
     {

@@ -32,6 +32,7 @@ struct NumberFieldOptions
     float maximum = 0.0f;
     float step = 0.0f;
     bool allowActionParameters = false;
+    float boxWidth = 90.0f; // the number's box, left of the variable picker's arrow
 };
 
 struct VariablePickerState

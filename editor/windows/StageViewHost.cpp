@@ -20,6 +20,12 @@ struct Routing
     int32_t target = -1;
 };
 Routing sRouting;
+bool (*sPointerBlocked)() = nullptr;
+
+bool PointerBlocked()
+{
+    return sPointerBlocked != nullptr && sPointerBlocked();
+}
 
 int32_t HoveredStage()
 {
@@ -86,7 +92,7 @@ void RoutedScaleAndOffset(float* scaleX, float* scaleY, float* offsetX, float* o
 void RoutedMouseDown(float x, float y, int button)
 {
     const int32_t hovered = HoveredStage();
-    if (hovered < 0 || hovered != sRouting.target || button < 0 || button >= kButtonCount)
+    if (hovered < 0 || hovered != sRouting.target || button < 0 || button >= kButtonCount || PointerBlocked())
     {
         return;
     }
@@ -111,7 +117,7 @@ void RoutedMouseUp(float x, float y, bool doubleClick, int button)
 
 void RoutedMouseMoved(float x, float y, float dx, float dy)
 {
-    if (sRouting.target >= 0)
+    if (sRouting.target >= 0 && (PressedStage() >= 0 || !PointerBlocked()))
     {
         OnPlayer(sRouting.target, [&] { MouseMovedEvent(x, y, dx, dy); });
     }
@@ -128,7 +134,7 @@ void RoutedMouseDrag(float x, float y, float dx, float dy, int button)
 
 void RoutedMouseScrolled(float amount)
 {
-    if (const int32_t player = HoveredStage(); player >= 0)
+    if (const int32_t player = HoveredStage(); player >= 0 && !PointerBlocked())
     {
         OnPlayer(player, [&] { MouseScrolledEvent(amount); });
     }
@@ -173,6 +179,11 @@ InputSystem_Base::EngineInput StageViewHost::RoutedInput()
     input.mouseScrolled = RoutedMouseScrolled;
     input.viewportScaleAndOffset = RoutedScaleAndOffset;
     return input;
+}
+
+void StageViewHost::SetPointerBlockedQuery(bool (*query)())
+{
+    sPointerBlocked = query;
 }
 
 void StageViewHost::SetWindowMetrics(int32_t heightPixels, float scale)

@@ -36,6 +36,10 @@ public:
     // The engine input calls that route the mouse as above; the window's height in pixels and its
     // framebuffer scale come from the hooks the host gives.
     static InputSystem_Base::EngineInput RoutedInput();
+    // While the query answers true (a question or alert has the pointer) no stage takes the wheel, a move or a
+    // press: the engine's input for a frame is made before the interface draws it, from the stages hovered
+    // the frame before. A release still reaches the stage its press went to.
+    static void SetPointerBlockedQuery(bool (*query)());
     void SetWindowMetrics(int32_t heightPixels, float scale);
 
 private:

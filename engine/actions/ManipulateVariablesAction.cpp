@@ -271,7 +271,7 @@ const SettingTable<ManipulateVariablesAction>& ManipulateVariablesAction::Settin
                     kind.mObjects.resize(count);
                     for (size_t i = 0; i < count; ++i)
                     {
-                        SetGameObjectReferenceFromObjectID(kind.mObjects[i], field.value.entries[i].value.objectID);
+                        ApplyShownObjectID(kind.mObjects[i], field.value.entries[i].value.objectID);
                     }
                 }),
     };

@@ -62,6 +62,15 @@ uint64_t LiveObjectPersistentIdentifier(int64_t objectID)
     }
     return 0;
 }
+
+// The click-to-continue object's unique identifier as its field shows it, -1 for none.
+int64_t ShownClickToContinue(const PaginateTextAction& kind)
+{
+    // Resolving reads the running context only; the kind is not changed.
+    const Handle<GameObject> indicator =
+        const_cast<PaginateTextAction&>(kind).ResolveGameObjectReference(kind.GetClickToContinue());
+    return indicator.Valid() ? static_cast<int64_t>(indicator->GetUniqueID()) : -1;
+}
 } // namespace
 
 const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
@@ -89,19 +98,20 @@ const SettingTable<PaginateTextAction>& PaginateTextAction::Settings()
             .Shows([](const Self& kind, const Row&, FieldInstance& field, int pool)
                    { field.value.text = StoredTextOf(kind.mKey, pool); }),
         // Shown as the object it reaches now (-1 for none); an edit takes the persistent identifier of the
-        // live game object the field names, and 0 for anything else.
+        // live game object the field names, and 0 for anything else. Written back as shown it keeps its
+        // value: an object out of the scene for now (deleted, not yet undone) shows as none.
         WithOlderRecord<&Self::mClickToContinue, 16>("PTCC")
             .Shown("Click to continue object", FieldType::ObjectReference)
-            .Shows(
-                [](const Self& kind, const Row&, FieldInstance& field, int)
+            .Shows([](const Self& kind, const Row&, FieldInstance& field, int)
+                   { field.value.objectID = ShownClickToContinue(kind); })
+            .Applies(
+                [](Self& kind, const Row&, const FieldInstance& field, int)
                 {
-                    // Resolving reads the running context only; the kind is not changed.
-                    const Handle<GameObject> indicator =
-                        const_cast<Self&>(kind).ResolveGameObjectReference(kind.mClickToContinue);
-                    field.value.objectID = indicator.Valid() ? static_cast<int64_t>(indicator->GetUniqueID()) : -1;
-                })
-            .Applies([](Self& kind, const Row&, const FieldInstance& field, int)
-                     { kind.mClickToContinue->SetValue(LiveObjectPersistentIdentifier(field.value.objectID)); }),
+                    if (field.value.objectID != ShownClickToContinue(kind))
+                    {
+                        kind.mClickToContinue->SetValue(LiveObjectPersistentIdentifier(field.value.objectID));
+                    }
+                }),
         WithOlderRecord<&Self::mBlockClicks, 24>(kFieldBlockClicks)
             .Shown("Block Clicks", FieldType::Boolean)
             .Flags(kSettingLowBit),

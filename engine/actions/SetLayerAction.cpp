@@ -58,7 +58,7 @@ void TakeSide(const FieldInstance* field, const Handle<GameObjectReference>& ref
     }
     else if (field->referenceIsText == SetLayerAction::ObjectKind)
     {
-        SetGameObjectReferenceFromObjectID(reference, field->value.objectID);
+        ApplyShownObjectID(reference, field->value.objectID);
         SetText(path, "", pool);
         kind = SetLayerAction::ObjectKind;
     }

@@ -124,7 +124,7 @@ const SettingTable<SpawnSnippetAction>& SpawnSnippetAction::Settings()
                     }
                     else if (field.referenceIsText == 0)
                     {
-                        SetGameObjectReferenceFromObjectID(kind.mLayerReference, field.value.objectID);
+                        ApplyShownObjectID(kind.mLayerReference, field.value.objectID);
                         kind.mReferencePath->Set("");
                         kind.mReferenceKind = 0;
                     }

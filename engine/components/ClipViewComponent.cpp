@@ -33,7 +33,7 @@ const SettingTable<ClipViewComponent>& ClipViewComponent::Settings()
                     if (field.modified)
                     {
                         kind.mFocalPointKind = FocalKindWord(field);
-                        SetGameObjectReferenceFromObjectID(kind.mFocalPoint, field.value.objectID);
+                        ApplyShownObjectID(kind.mFocalPoint, field.value.objectID);
                     }
                 }),
         Setting<&ClipViewComponent::mFocalPointKind>(kTagFocalKind),

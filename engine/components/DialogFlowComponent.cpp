@@ -213,13 +213,18 @@ int64_t ObjectIdentifierOf(const Handle<GameObjectReference>& reference, int poo
     return reference.Valid() ? GetObjectIDFromReference(reference, pool) : -1;
 }
 
+// A slot's reference written back from its field: as shown, it keeps its value (an unset one stays unset).
 void StoreObjectIdentifier(Handle<GameObjectReference>& reference, int64_t identifier, int pool)
 {
     if (!reference.Valid())
     {
+        if (identifier == kNoObjectID)
+        {
+            return;
+        }
         reference = GameObjectReference::CreateMonitoredReference(0, pool);
     }
-    SetGameObjectReferenceFromObjectID(reference, identifier);
+    ApplyShownObjectID(reference, identifier);
 }
 
 Handle<GameObjectReference> ReferenceFromValue(uint64_t value, int pool)

@@ -30,6 +30,13 @@ uint64_t PersistentIdentifierOf(int64_t uniqueIdentifier)
     return object.Valid() ? object->GetPersistentIdentifier() : 0;
 }
 
+// A neighbour as its field shows it: its object's unique identifier in the current scene, -1 when it is not there.
+int64_t ShownNeighbour(uint64_t persistentIdentifier, int pool)
+{
+    const Handle<GameObject> object = SceneManager::FindCurrentSceneObject(pool, persistentIdentifier);
+    return object.Valid() ? static_cast<int64_t>(object->GetUniqueID()) : -1;
+}
+
 // A neighbour: its persistent identifier under its tag (a missing or short entry reads 0), shown as the
 // object in the current scene.
 template <FocusableComponent::Neighbour Which> constexpr SettingRow<FocusableComponent> NeighbourSetting()
@@ -48,12 +55,17 @@ template <FocusableComponent::Neighbour Which> constexpr SettingRow<FocusableCom
             })
         .Shows(
             [](const FocusableComponent& kind, const Row&, FieldInstance& field, int pool)
+            { field.value.objectID = ShownNeighbour(kind.GetNeighbour(Which), pool); })
+        // Written back as shown, a neighbour keeps its value: one out of the scene for now (deleted, the
+        // deletion not yet undone) shows as none, and storing that would lose it for good.
+        .Applies(
+            [](FocusableComponent& kind, const Row&, const FieldInstance& field, int pool)
             {
-                const Handle<GameObject> object = SceneManager::FindCurrentSceneObject(pool, kind.GetNeighbour(Which));
-                field.value.objectID = object.Valid() ? static_cast<int64_t>(object->GetUniqueID()) : -1;
-            })
-        .Applies([](FocusableComponent& kind, const Row&, const FieldInstance& field, int)
-                 { kind.SetNeighbour(Which, PersistentIdentifierOf(field.value.objectID)); });
+                if (field.value.objectID != ShownNeighbour(kind.GetNeighbour(Which), pool))
+                {
+                    kind.SetNeighbour(Which, PersistentIdentifierOf(field.value.objectID));
+                }
+            });
 }
 } // namespace
 

@@ -73,8 +73,8 @@ const SettingTable<NavigationSpaceComponent>& NavigationSpaceComponent::Settings
                         {
                             kind.mRegions.push_back(GameObjectReference::CreateMonitoredReference(0, pool));
                         }
-                        SetGameObjectReferenceFromObjectID(kind.mRegions[static_cast<size_t>(i)],
-                                                           field.value.entries[i].value.objectID);
+                        ApplyShownObjectID(kind.mRegions[static_cast<size_t>(i)],
+                                           field.value.entries[i].value.objectID);
                     }
                     kind.mRegions.resize(static_cast<size_t>(count));
                 }),

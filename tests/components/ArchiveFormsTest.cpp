@@ -476,7 +476,7 @@ TEST_F(ComponentFieldEditTest, ClickableShowsTheMainSequenceTwiceAndItsTypeSwitc
     EXPECT_EQ(shown(), "Type;Drag Start Action;Dragging Action;Drag End Action;");
 }
 
-TEST_F(ComponentFieldEditTest, ObjectFieldsShowMissingObjectsAsMinusOneAndStoreThemAsZero)
+TEST_F(ComponentFieldEditTest, ObjectFieldsShowMissingObjectsAsMinusOneAndKeepThemWrittenBackAsShown)
 {
     Handle<Tvr::GameObject> target = AddObject("Target", 0x500);
     Handle<Tvr::FocusableComponent> focusable = AddObject("Focus", 0x501)->AddComponent<Tvr::FocusableComponent>();
@@ -489,7 +489,12 @@ TEST_F(ComponentFieldEditTest, ObjectFieldsShowMissingObjectsAsMinusOneAndStoreT
     EXPECT_EQ(Field(fields, *focusable.Get(), "NFOC")->referenceMode, 2);
     focusable->UpdateInfo(fields);
     EXPECT_EQ(focusable->GetNeighbour(Tvr::FocusableComponent::Next), 0x500u);
-    EXPECT_EQ(focusable->GetNeighbour(Tvr::FocusableComponent::Previous), 0u) << "a deleted neighbour stores 0";
+    // Written back as shown, a missing neighbour keeps its identifier; one cleared from a shown object stores 0.
+    EXPECT_EQ(focusable->GetNeighbour(Tvr::FocusableComponent::Previous), 0xDEADu);
+    fields = focusable->GetInfo(false);
+    Field(fields, *focusable.Get(), "NFOC")->value.objectID = -1;
+    focusable->UpdateInfo(fields);
+    EXPECT_EQ(focusable->GetNeighbour(Tvr::FocusableComponent::Next), 0u);
 
     Handle<Tvr::ButtonComponent> button = AddObject("Button", 0x502)->AddComponent<Tvr::ButtonComponent>();
     button->GetIdleReference()->SetValue(0x500);

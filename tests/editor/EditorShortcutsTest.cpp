@@ -292,6 +292,38 @@ TEST_F(EditorShortcutsTest, ShortcutsDoNotActBehindAModalAlert)
     EXPECT_GT(Tvr::GetSelectionCount(), 0);
 }
 
+// The editor in a 1024 x 768 window with its default layout.
+class SmallWindowTest : public EditorShortcutsTest
+{
+protected:
+    SmallWindowTest()
+    {
+        mWidth = 1024;
+        mHeight = 768;
+    }
+};
+
+// The Inspector's rows fit its default width: the X and Y fields of Position and Scale (with their variable
+// pickers) end inside the pane, none cut off at its edge.
+TEST_F(SmallWindowTest, TheInspectorsTransformPairsFitItsDefaultWidth)
+{
+    Chord({kControl}, 'A');
+    ASSERT_GT(Tvr::GetSelectionCount(), 0);
+    Frame(3);
+    const ImGuiWindow* inspector = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+    {
+        if (window->Active && std::string(window->Name).rfind(Fixed(EditorShell::kInspector)->title, 0) == 0)
+        {
+            inspector = window;
+        }
+    }
+    ASSERT_NE(nullptr, inspector);
+    const float inside = inspector->InnerRect.Max.x - inspector->WindowPadding.x;
+    EXPECT_LE(inspector->DC.CursorMaxPos.x, inside + 0.5f)
+        << "the rows reach " << inspector->DC.CursorMaxPos.x << ", the pane's inside ends at " << inside;
+}
+
 // The editor's own questions, drawn inside its 1024 x 768 window in its own font by the program's dialogs.
 class QuestionBoxTest : public EditorShortcutsTest
 {
@@ -424,6 +456,58 @@ TEST_F(QuestionBoxTest, StageKeysDoNothingBehindAQuestion)
     Key(0x2E, false);
     Frame(2);
     EXPECT_NE(before, SceneBytes()) << "Delete did not come back once the question was answered";
+}
+
+// Nor do the wheel and the pointer reach the stage behind a question: its zoom and view stay as they were, and the
+// selection tool's press selects nothing; once it is answered the wheel zooms again.
+TEST_F(QuestionBoxTest, TheWheelAndThePointerDoNotReachTheStageBehindAQuestion)
+{
+    const float* rect = EditorShell::Get().stageView->imageRect[0];
+    ASSERT_GT(rect[2], 0.0f);
+    const ImVec2 centre(rect[0] + rect[2] * 0.5f, rect[1] + rect[3] * 0.5f);
+    const auto wheel = [&](float notches)
+    {
+        MouseMove(centre.x, centre.y);
+        Tvr::HostPlatform::HostEvent turn;
+        turn.type = Tvr::HostPlatform::HostEventType::MouseWheel;
+        turn.x = centre.x;
+        turn.y = centre.y;
+        turn.wheelY = notches;
+        Send(turn);
+        Frame(3);
+    };
+    Tvr::SetStageZoom(1.0);
+    Tvr::ClearSelection();
+    MouseMove(centre.x, centre.y);
+    Frame(2);
+    // The wheel turned as the question comes up, in the frame it is asked, and while it is shown.
+    mClient->AskUser("Damaged File", mText, [this](HostDialogs::Answer answer) { answers.push_back(answer); });
+    Tvr::HostPlatform::HostEvent turn;
+    turn.type = Tvr::HostPlatform::HostEventType::MouseWheel;
+    turn.x = centre.x;
+    turn.y = centre.y;
+    turn.wheelY = 2.0f;
+    Send(turn);
+    Frame(3);
+    ASSERT_NE(nullptr, Box());
+    EXPECT_NEAR(1.0f, Zoom(), 1e-5f) << "the wheel zoomed the stage as the question came up";
+    const std::vector<unsigned char> before = SceneBytes();
+    wheel(2.0f);
+    EXPECT_NEAR(1.0f, Zoom(), 1e-5f) << "the wheel zoomed the stage behind the question";
+    // A press and a drag over the stage, away from the box.
+    const ImVec2 corner(rect[0] + 12.0f, rect[1] + rect[3] - 12.0f);
+    MouseButton(corner.x, corner.y, true);
+    MouseMove(corner.x + 40.0f, corner.y - 30.0f);
+    MouseButton(corner.x + 40.0f, corner.y - 30.0f, false);
+    Frame(2);
+    EXPECT_EQ(before, SceneBytes()) << "the pointer acted on the stage behind the question";
+    EXPECT_TRUE(answers.empty()) << "the pointer answered the question";
+    Key(0x1B, true);
+    Key(0x1B, false);
+    Frame(2);
+    ASSERT_EQ(nullptr, Box());
+    wheel(2.0f);
+    EXPECT_GT(Zoom(), 1.0f) << "the wheel did not zoom once the question was answered";
 }
 
 // Escape answers Cancel with an object selected too (its Inspector's pickers close only their own menus), and an

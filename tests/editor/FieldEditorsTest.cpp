@@ -165,6 +165,84 @@ TEST_F(FieldEditorsTest, PickerOpensAtTheCurrentVariableAndEscapeClosesEveryLeve
     EXPECT_GT(mItem.Max.x, literalRight);
 }
 
+// The picker closes only its own menus. Closed by something else (the shell's Escape, which runs before the
+// panes, or a click elsewhere), it forgets the levels it had open and opens afresh at once; drawn inside another
+// popup, its Escape leaves that popup open.
+TEST_F(FieldEditorsTest, PickerClosesOnlyItsOwnMenusAndOpensAfreshAfterAnotherClose)
+{
+    const uint64_t health = Tvr::CreateVariable("Player/Health", 0);
+    Tvr::CreateVariable("Player/Gold", 0);
+    // The current variable's folder is highlighted: Enter opens it.
+    uint64_t variable = health;
+    uint64_t scope = 0;
+    std::string out;
+    NumberFieldOptions options;
+    bool closeFirst = false;
+    auto field = [&]
+    {
+        FieldRowContext context;
+        context.fieldIndex = 1;
+        Keep(IntValueField("Count", 3.0f, context, &variable, &scope, out, options));
+    };
+    auto draw = [&]
+    {
+        if (closeFirst)
+        {
+            ImGui::ClosePopupToLevel(0, false);
+            closeFirst = false;
+        }
+        field();
+    };
+    const auto openPath = [] { return GetVariablePickerState("##_1_path").openPath; };
+    Frame(draw);
+    const ImVec2 arrow = Centre(mItem);
+    Click(draw, arrow);
+    Frame(draw);
+    Press(kKeyEnter, draw); // into the Player folder
+    Frame(draw);
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 2);
+    ASSERT_FALSE(openPath().empty());
+    closeFirst = true;
+    Frame(draw);
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+    EXPECT_TRUE(openPath().empty()) << "the picker kept the levels of a menu closed by another";
+    Click(draw, arrow);
+    Frame(draw);
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 1) << "the picker did not open afresh at its first level";
+
+    // Inside another popup: Escape closes the picker's levels only.
+    Press(kKeyEscape, draw);
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 0);
+    ImGuiID outer = 0;
+    auto inPopup = [&]
+    {
+        outer = ImGui::GetID("Outer");
+        if (!ImGui::IsPopupOpen("Outer"))
+        {
+            ImGui::OpenPopup("Outer");
+        }
+        ImGui::SetNextWindowPos(ImVec2(40, 40));
+        if (ImGui::BeginPopup("Outer"))
+        {
+            field();
+            ImGui::EndPopup();
+        }
+    };
+    Frame(inPopup);
+    Frame(inPopup);
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
+    Click(inPopup, Centre(mItem));
+    Frame(inPopup);
+    Press(kKeyEnter, inPopup);
+    Frame(inPopup);
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 3);
+    Press(kKeyEscape, inPopup);
+    Frame(inPopup);
+    ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
+    EXPECT_EQ(GImGui->OpenPopupStack[0].PopupId, outer) << "the outer popup was closed";
+    EXPECT_TRUE(openPath().empty());
+}
+
 TEST_F(FieldEditorsTest, UnresolvableVariableShowsTheLiteral)
 {
     uint64_t variable = 0xDEAD;

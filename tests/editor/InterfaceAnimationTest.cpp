@@ -246,6 +246,23 @@ TEST_F(InterfaceAnimationTest, EventsNameTheirTargets)
     RemoveFrameAnimationEvent(id, 0, 0);
     ASSERT_EQ(1, GetFrameAnimationEventCount(id, 0));
     EXPECT_FLOAT_EQ(0.4f, GetFrameAnimationEvent(event, id, 0, 0).time);
+
+    // With its target deleted for now the event shows no target; a change of its time written back with
+    // the rest as shown keeps the target (the file saved meanwhile still names it), and undoing both steps
+    // gives the scene back.
+    SetFrameAnimationEvent(id, 0, 0, FrameAnimationEventInfo{0.4f, static_cast<int64_t>(door->GetUniqueID()), "", 0});
+    const std::string aimed = Saved();
+    ASSERT_TRUE(DeleteObject(door->GetUniqueID()));
+    GetFrameAnimationEvent(event, id, 0, 0);
+    EXPECT_EQ(-1, event.target);
+    event.time = 0.45f;
+    SetFrameAnimationEvent(id, 0, 0, event);
+    const uint64_t persistent = door->GetPersistentIdentifier();
+    EXPECT_NE(std::string::npos, Saved().find(std::string(reinterpret_cast<const char*>(&persistent), 8)));
+    mUndo->Undo();
+    mUndo->Undo();
+    EXPECT_EQ(static_cast<int64_t>(door->GetUniqueID()), GetFrameAnimationEvent(event, id, 0, 0).target);
+    EXPECT_TRUE(aimed == Saved());
 }
 
 TEST_F(InterfaceAnimationTest, PreviewPlayback)

@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ImageAsset.h"
+#include "engine/components/ActionLibraryComponent.h"
 #include "engine/components/RenderImageComponent.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Region.h"
@@ -13,11 +14,14 @@
 #include "engine/data/VariableDatabase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectRecord.h"
+#include "engine/sequence/ActionSequence.h"
 #include "tests/support/ComponentScene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace Tvr::Test
 {
@@ -611,6 +615,199 @@ TEST_F(InterfaceUndoTest, TypingADialogBlocksTextOrActionIsOneStepEach)
     mUndo->Redo();
     EXPECT_STREQ("Where is the lamp?", GetDialogBlockText(keeper, 0, 0));
     EXPECT_STREQ("Light", GetDialogBlockActionName(keeper, 0, 0));
+}
+
+/* References to objects out of the scene */
+
+// A reference to an object deleted for now shows as no object. Edits of the component's or action's other
+// fields keep it, whether the edit marks only what it changed (as the Inspector and the action panes do) or
+// writes the whole form back as it was shown; the file saved meanwhile still names the object, and undoing
+// the edit and the deletion gives back the scene as it was, the reference included.
+TEST_F(InterfaceUndoTest, ReferencesToADeletedObjectSurviveEditsOfTheirForm)
+{
+    constexpr int kA = 0, kB = 1, kC = 2;
+    constexpr int kNumber = -1; // the field's number goes up by one
+    constexpr int kFlip = -2;   // the field's flag is turned over
+    struct Pick
+    {
+        int32_t field;
+        int32_t entry; // -1 for a single field
+        int object;    // kA, kB, kC, kNumber or kFlip
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t kind;
+        bool action;
+        std::vector<Pick> setup; // in one edit
+        Pick kept;               // the value that names B
+        Pick other;
+    };
+    const int32_t text = MakeTypeID("OPTX");
+    const int32_t choice = MakeTypeID("OPMR");
+    const int32_t regions = MakeTypeID("NSRG");
+    const int32_t objectList = MakeTypeID("OBJS");
+    const Case cases[] = {
+        {"a clipped view's focal point",
+         MakeTypeID("CLPV"),
+         false,
+         {{MakeTypeID("CFOC"), -1, kB}},
+         {MakeTypeID("CFOC"), -1, kB},
+         {MakeTypeID("CFTH"), -1, kNumber}},
+        {"a navigation space's region",
+         MakeTypeID("NVSP"),
+         false,
+         {{regions, 0, kB}, {regions, 1, kC}},
+         {regions, 0, kB},
+         {regions, 1, kA}},
+        {"a dialog choice's text",
+         MakeTypeID("DGFL"),
+         false,
+         {{text, 0, kB}, {choice, 0, kC}},
+         {text, 0, kB},
+         {choice, 0, kA}},
+        {"a focus neighbour",
+         MakeTypeID("FOCS"),
+         false,
+         {{MakeTypeID("NFOC"), -1, kB}},
+         {MakeTypeID("NFOC"), -1, kB},
+         {MakeTypeID("UFOC"), -1, kC}},
+        {"an object of a variables action",
+         MakeTypeID("ATMV"),
+         true,
+         {{objectList, 0, kB}, {objectList, 1, kC}},
+         {objectList, 0, kB},
+         {objectList, 1, kA}},
+        {"a pagination's click-to-continue object",
+         MakeTypeID("ATPG"),
+         true,
+         {{MakeTypeID("PTCC"), -1, kB}},
+         {MakeTypeID("PTCC"), -1, kB},
+         {MakeTypeID("PTMC"), -1, kFlip}},
+        {"a layer move's reference object",
+         MakeTypeID("ATSL"),
+         true,
+         {{MakeTypeID("LREF"), -1, kB}},
+         {MakeTypeID("LREF"), -1, kB},
+         {MakeTypeID("TARG"), -1, kC}},
+        {"a spawn's layer reference object",
+         MakeTypeID("ATSS"),
+         true,
+         {{MakeTypeID("LREF"), -1, kB}},
+         {MakeTypeID("LREF"), -1, kB},
+         {MakeTypeID("POSX"), -1, kNumber}},
+    };
+    for (const bool wholeForm : {false, true})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (wholeForm ? ", the whole form written back" : ", one field marked"));
+            const uint64_t objects[] = {AddObject("Holder"), AddObject("Target"), AddObject("Other")};
+            const uint64_t holder = objects[kA];
+            const uint64_t persistent = Object(objects[kB])->GetPersistentIdentifier();
+            // The form as shown (the component's own array, or the action's entry of its sequence's list), and
+            // its edit taken back.
+            std::function<FieldInstance*()> shownForm;
+            std::function<void(FieldInstance*)> takeBack;
+            const StructDescription* description = nullptr;
+            ActionList* list = nullptr;
+            if (c.action)
+            {
+                Handle<ActionLibraryComponent> library = Object(holder)->AddComponent<ActionLibraryComponent>();
+                ASSERT_TRUE(library->AddAction("Main"));
+                const uint64_t sequence = library->GetAction("Main")->GetUniqueID();
+                ASSERT_NE(nullptr, AddActionToSequence(static_cast<uint32_t>(c.kind), sequence));
+                shownForm = [&list, sequence]
+                {
+                    list = GetActionSequenceInfo(sequence);
+                    return list->fields[0];
+                };
+                takeBack = [&list, sequence](FieldInstance*) { SetActionSequenceInfo(list, sequence); };
+                description = GetActionSequenceInfo(sequence)->descriptions[0]->description;
+            }
+            else
+            {
+                ASSERT_TRUE(AddComponentToObject(holder, static_cast<uint32_t>(c.kind)));
+                shownForm = [holder] { return GetObjectComponentFields(holder, 0); };
+                takeBack = [holder](FieldInstance* fields) { SetObjectComponentFields(holder, 0, fields); };
+                description = GetObjectComponentDescription(holder, 0);
+            }
+            ASSERT_NE(nullptr, description);
+            // The value a pick names in a shown form; an edit raises an array's count to hold it.
+            const auto value = [&](FieldInstance* fields, const Pick& pick, bool edit) -> FieldInstance&
+            {
+                FieldInstance* field = FindField(fields, *description, pick.field);
+                EXPECT_NE(nullptr, field);
+                if (pick.entry < 0)
+                {
+                    return *field;
+                }
+                if (edit)
+                {
+                    field->entryCount = std::max(field->entryCount, pick.entry + 1);
+                    field->modified = true;
+                }
+                return field->value.entries[pick.entry];
+            };
+            const auto set = [&](FieldInstance* fields, const Pick& pick)
+            {
+                FieldInstance& entry = value(fields, pick, true);
+                if (pick.object == kNumber)
+                {
+                    entry.value.number += 1.0f;
+                }
+                else if (pick.object == kFlip)
+                {
+                    entry.value.boolean = !entry.value.boolean;
+                }
+                else
+                {
+                    entry.value.objectID = static_cast<int64_t>(objects[pick.object]);
+                }
+                entry.modified = true;
+            };
+            const auto shown = [&] { return value(shownForm(), c.kept, false).value.objectID; };
+            FieldInstance* fields = shownForm();
+            for (const Pick& pick : c.setup)
+            {
+                set(fields, pick);
+            }
+            takeBack(fields);
+            ASSERT_EQ(static_cast<int64_t>(objects[kB]), shown());
+            const Bytes before = Save();
+
+            ASSERT_TRUE(DeleteObject(objects[kB]));
+            EXPECT_EQ(-1, shown());
+            fields = shownForm();
+            ClearModified(fields, description->fieldCount);
+            if (wholeForm)
+            {
+                for (int i = 0; i < description->fieldCount; ++i)
+                {
+                    fields[i].modified = true;
+                }
+            }
+            const int32_t steps = Steps();
+            set(fields, c.other);
+            takeBack(fields);
+            EXPECT_EQ(steps + 1, Steps());
+            const Bytes edited = Save();
+            const std::string named(reinterpret_cast<const char*>(&persistent), sizeof(persistent));
+            EXPECT_NE(std::string::npos, edited.find(named)) << "the file saved with the object deleted lost it";
+
+            mUndo->Undo();
+            mUndo->Undo();
+            EXPECT_EQ(static_cast<int64_t>(objects[kB]), shown());
+            EXPECT_TRUE(before == Save());
+            mUndo->Redo();
+            mUndo->Redo();
+            EXPECT_TRUE(edited == Save());
+            for (const uint64_t object : objects)
+            {
+                DeleteObject(object);
+            }
+        }
+    }
 }
 
 } // namespace Tvr::Test
