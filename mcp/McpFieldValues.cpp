@@ -1247,6 +1247,55 @@ bool ArrayReadsBack(const FieldInfo& info, const FieldInstance& after, const std
 }
 } // namespace
 
+namespace
+{
+// The array entries of one item that did not read back as given (lost) and the arrays they pair with
+// (pairs), said in the refusal's words.
+void CollectArraysNotStored(const StructDescription& description, const FieldInstance* after, const McpJson& entries,
+                            std::string& lost, std::string& pairs)
+{
+    for (const McpJson& entry : entries)
+    {
+        const EntryValue read = ReadEntry(entry);
+        for (int32_t k = 0; read.arrayMode && k < description.fieldCount; ++k)
+        {
+            const FieldInfo& info = description.fields[k];
+            if (info.id != read.fieldId || info.arraySize <= 0 || ArrayReadsBack(info, after[k], read.texts))
+            {
+                continue;
+            }
+            const int32_t kept = IsArrayInstance(after[k]) ? after[k].entryCount : 0;
+            lost += std::string(lost.empty() ? "" : "; ") + FieldWords(info) + " of '" +
+                    (description.name != nullptr ? description.name : "") + "' kept " + std::to_string(kept) +
+                    " of the " + std::to_string(read.texts.size()) + " entries given";
+            for (int32_t other = 0; other < description.fieldCount; ++other)
+            {
+                if (other != k && description.fields[other].arraySize > 0)
+                {
+                    pairs += std::string(pairs.empty() ? "" : ", ") + FieldWords(description.fields[other]);
+                }
+            }
+        }
+    }
+}
+
+std::string ArraysPairWhy(const std::string& holder, const std::string& pairs)
+{
+    return "A" + holder + " keeps a list's entries only as its other lists allow" +
+           (pairs.empty() ? std::string(".")
+                          : ": its entries pair one to one with those of " + pairs +
+                                ", and an entry without its partner is dropped.");
+}
+
+std::string ArraysPairFix(const std::string& reader, const std::string& pairs)
+{
+    return pairs.empty() ? "Read the field back with " + reader + " and write the entries it can hold."
+                         : "Write the lists together in one call, as many entries each (an action-sequence list "
+                           "takes \"0\" for a new sequence), e.g. Commands [\"open\", \"close\"] with Actions "
+                           "[\"0\", \"0\"].";
+}
+} // namespace
+
 void CheckComponentArraysStored(uint64_t objectId, const McpJson& items)
 {
     std::string lost;
@@ -1266,44 +1315,14 @@ void CheckComponentArraysStored(uint64_t objectId, const McpJson& items)
         {
             continue;
         }
-        for (const McpJson& entry : item["fields"])
-        {
-            const EntryValue read = ReadEntry(entry);
-            for (int32_t k = 0; read.arrayMode && k < description->fieldCount; ++k)
-            {
-                const FieldInfo& info = description->fields[k];
-                if (info.id != read.fieldId || info.arraySize <= 0 || ArrayReadsBack(info, after[k], read.texts))
-                {
-                    continue;
-                }
-                const int32_t kept = IsArrayInstance(after[k]) ? after[k].entryCount : 0;
-                lost += std::string(lost.empty() ? "" : "; ") + FieldWords(info) + " of '" +
-                        (description->name != nullptr ? description->name : "") + "' kept " + std::to_string(kept) +
-                        " of the " + std::to_string(read.texts.size()) + " entries given";
-                for (int32_t other = 0; other < description->fieldCount; ++other)
-                {
-                    if (other != k && description->fields[other].arraySize > 0)
-                    {
-                        pairs += std::string(pairs.empty() ? "" : ", ") + FieldWords(description->fields[other]);
-                    }
-                }
-            }
-        }
+        CollectArraysNotStored(*description, after, item["fields"], lost, pairs);
     }
     if (lost.empty())
     {
         return;
     }
     ThrowToolError(kToolUserError, "Not stored as given: " + lost + ". Everything else in this call was applied.",
-                   "A component keeps a list's entries only as its other lists allow" +
-                       (pairs.empty() ? std::string(".")
-                                      : ": its entries pair one to one with those of " + pairs +
-                                            ", and an entry without its partner is dropped."),
-                   pairs.empty() ? std::string("Read the field back with get_game_object_components_list and "
-                                               "write the entries it can hold.")
-                                 : "Write the lists together in one call, as many entries each (an action-sequence "
-                                   "list takes \"0\" for a new sequence), e.g. Commands [\"open\", \"close\"] "
-                                   "with Actions [\"0\", \"0\"].");
+                   ArraysPairWhy(" component", pairs), ArraysPairFix("get_game_object_components_list", pairs));
 }
 
 void CheckComponentEntriesLive(uint64_t objectId, uint32_t typeId, const McpJson& entries, int32_t componentIndex,
@@ -1386,6 +1405,18 @@ bool ApplyActionFieldEntries(uint64_t sequenceId, int32_t actionIndex, uint64_t 
     Tvr::ActionList* after = Tvr::GetActionSequenceInfo(sequenceId);
     if (after != nullptr && after->fields != nullptr && actionIndex < after->count)
     {
+        // An array the kind keeps only beside its partner (objects with their sequences) drops what was
+        // written alone: refused, and the caller's undo group takes the whole call back.
+        std::string lost;
+        std::string pairs;
+        CollectArraysNotStored(*description, after->fields[actionIndex], entries, lost, pairs);
+        if (!lost.empty())
+        {
+            ThrowToolError(kToolUserError,
+                           (path.empty() ? std::string() : path + ": ") + "Not stored as given: " + lost +
+                               ". Nothing was changed by this call.",
+                           ArraysPairWhy("n action", pairs), ArraysPairFix("get_action_sequence", pairs));
+        }
         CollectUnstoredTexts(description, after->fields[actionIndex], entries, unstored);
     }
     return true;

@@ -430,4 +430,54 @@ TEST_F(McpActionToolsTest, AValueForAFieldTheSettingsLeaveUnusedIsRefused)
               R"(["Added 1 actions."])");
     EXPECT_EQ(read(static_cast<int32_t>(count), tag), "enemy");
 }
+
+// Objects to test and their sequences pair one to one: a write of one list alone, which the kind drops or
+// cuts to its partner's length, is refused with nothing changed, not answered "Updated".
+TEST_F(McpActionToolsTest, AListWrittenWithoutItsPartnerIsRefused)
+{
+    ASSERT_NE(nullptr, Tvr::AddActionToSequence(Tvr::MakeTypeID("ATCO"), Id()));
+    const int32_t index = static_cast<int32_t>(Names().size()) - 1;
+    const int32_t compareTo = Tvr::MakeTypeID("COTY");
+    const int32_t objects = Tvr::MakeTypeID("COMO");
+    const int32_t actions = Tvr::MakeTypeID("COMA");
+    const auto field = [](int32_t id, const McpJson& value) { return McpJson{{"fieldID", id}, {"value", value}}; };
+    const auto edit = [&](const McpJson& fields) { return Edit({{{"index", index}, {"fields", fields}}}); };
+    const McpJson two = {Owner(), Owner()};
+    struct Case
+    {
+        McpJson fields;
+        const char* error; // empty: applied
+    };
+    const Case cases[] = {
+        {{field(compareTo, 2), field(objects, two)}, "Not stored as given: 'Objects'"},
+        {{field(compareTo, 2), field(objects, two), field(actions, {"0", "0"})}, ""},
+        {{field(objects, {"(this object)"})}, "Not stored as given: 'Objects'"},
+        {{field(objects, {"(this object)", Owner()}), field(actions, {"0"})}, "Not stored as given: 'Objects'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fields.dump());
+        const std::string before = Saved();
+        const int32_t steps = Steps();
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(Ok("update_action_sequence", edit(c.fields)), R"(["Updated 1 actions."])");
+            EXPECT_NE(before, Saved());
+            continue;
+        }
+        const std::string error = Error("update_action_sequence", edit(c.fields));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("Nothing was changed by this call."), std::string::npos) << error;
+        EXPECT_NE(error.find("Fix: Write the lists together in one call"), std::string::npos) << error;
+        EXPECT_EQ(Steps(), steps);
+        EXPECT_TRUE(before == Saved());
+    }
+    // add_actions: the refused action is not left inserted.
+    const size_t count = Names().size();
+    EXPECT_NE(Error("add_actions", Edit({{{"typeID", Tvr::MakeTypeID("ATCO")},
+                                          {"fields", {field(compareTo, 2), field(objects, two)}}}}))
+                  .find("Not stored as given"),
+              std::string::npos);
+    EXPECT_EQ(Names().size(), count);
+}
 } // namespace

@@ -100,7 +100,9 @@ async function malformedMessages() {
 
     // A chunked body past the limit is refused once past it, not read whole. The chunks are written as the
     // connection takes them: queued all at once, building them would keep the client from sending for
-    // longer than the server waits for a stalled body.
+    // longer than the server waits for a stalled body. 20 MB in all: well past the 8 MB limit, and within what
+    // the server reads and drops after its answer, so the connection ends with a close rather than a reset
+    // that can discard the answer before a busy client has read it.
     const chunk = `${(1 << 16).toString(16)}\r\n${" ".repeat(1 << 16)}\r\n`;
     const tooLarge = await raw(
         `POST /mcp HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nMcp-Session-Id: ${id}\r\nTransfer-Encoding: chunked\r\n\r\n`,
@@ -108,7 +110,7 @@ async function malformedMessages() {
         (socket) => {
             let sent = 0;
             const more = () => {
-                while (sent < 1024 && !socket.destroyed) {
+                while (sent < 320 && !socket.destroyed) {
                     ++sent;
                     if (!socket.write(chunk)) {
                         socket.once("drain", more);
